@@ -1,0 +1,94 @@
+#include "output/wave_output.h"
+
+#include <utility>
+
+#include "engine/pcm_block.h"
+
+namespace output {
+
+WaveFormat FormatFor(engine::OutputMode mode) {
+    const std::uint16_t channels = mode == engine::OutputMode::Stereo ? 2 : 1;
+    WaveFormat format;
+    format.formatTag = PcmFormatTag;
+    format.channels = channels;
+    format.samplesPerSec = engine::SampleRate;
+    format.blockAlign = channels;  // one byte per sample
+    format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
+    format.bitsPerSample = 8;
+    format.extraSize = 0;
+    return format;
+}
+
+std::unique_ptr<std::uint8_t[]> HeapAllocator::Allocate(std::size_t bytes) {
+    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[bytes]);
+}
+
+WaveOutput::WaveOutput(AudioBackend& backend, SoundPlayer& player, BlockAllocator& allocator, ToneData tone)
+    : backend_(backend), player_(player), allocator_(allocator), tone_(tone) {}
+
+WaveOutput::~WaveOutput() {
+    if (deviceOpen_) {
+        backend_.Reset();
+        backend_.Close();
+    }
+}
+
+void WaveOutput::StartOutput(WaveOwner& owner) {
+    std::unique_ptr<std::uint8_t[]> samples = allocator_.Allocate(engine::PcmBlockBytes);
+    if (!samples) {
+        owner.ShowMessage("メモリーが充分ではありません", "Error", MessageButtons::Ok, MessageIcon::Error);
+        return;
+    }
+    const WaveFormat format = FormatFor(tone_.settings.outputMode);
+    LoopBuffer header;
+    header.data = samples.get();
+    header.length = engine::PlayedBytes;
+    owner.SetCaption("WaveIn1");
+    engine::SynthesizeChannels(tone_.settings, tone_.channel1, tone_.channel2);
+    engine::BuildPcmBlock(tone_.settings.outputMode, tone_.channel1, tone_.channel2, samples.get());
+    header.flags = LoopBegin | LoopEnd;
+    header.loops = LoopCount;
+    tone_.playing = 1;
+
+    // Refused while our own device is open: a tone already playing goes on untouched.
+    if (!backend_.Open(FirstDevice, format)) {
+        owner.ShowMessage("ただ今出力中です", "Output Error", MessageButtons::Ok, MessageIcon::None);
+        return;
+    }
+    if (!backend_.Write(header)) {
+        backend_.Close();
+        samples.reset();
+        owner.ShowMessage("Could not play data.", "Error", MessageButtons::Ok, MessageIcon::None);
+        return;
+    }
+    samples_ = std::move(samples);
+    header_ = header;
+    deviceOpen_ = true;
+    owner.DrawScopesNow();
+}
+
+void WaveOutput::StopOutput() {
+    player_.Stop();
+    if (deviceOpen_) {
+        backend_.Reset();
+        backend_.Close();
+        deviceOpen_ = false;
+    }
+    // Only now that the device has let go of it.
+    samples_.reset();
+    header_ = LoopBuffer{};
+}
+
+void WaveOutput::StopButton() {
+    StopOutput();
+    tone_.playing = 0;
+}
+
+void WaveOutput::RestartIfPlaying(WaveOwner& owner) {
+    StopOutput();
+    if (tone_.playing != 0) {
+        StartOutput(owner);
+    }
+}
+
+}  // namespace output
