@@ -1,0 +1,104 @@
+#include "output/sdl_audio_backend.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "output/sdl_audio_device.h"
+#include "output/sdl_audio_subsystem.h"
+
+namespace output {
+
+namespace {
+
+void ReportFailure(const char* what, const char* reason) {
+    std::fprintf(stderr, "tone output: %s: %s\n", what, reason);
+}
+
+bool Playable(const WaveFormat& format) {
+    return format.formatTag == PcmFormatTag && format.bitsPerSample == 8 &&
+           (format.channels == 1 || format.channels == 2) && format.samplesPerSec > 0;
+}
+
+}  // namespace
+
+// The SDL device outlives a Close while the next Open asks for the same device and
+// format: closing an SDL device stalls the caller for a few buffers, and a restart
+// closes and reopens at every step of a scroll-bar drag. From outside it is closed.
+// A new format (a mode change) does close it here, stalling once: SDL 2 does not
+// promise that devices may be closed on another thread while one opens.
+struct SdlAudioBackend::Device {
+    std::optional<SdlAudioSubsystem> audio;  // first in, last out
+    std::unique_ptr<SdlAudioDevice> sdl;
+    bool open = false;
+
+    bool StartAudio();
+    bool OpenSdlDevice(std::uint32_t deviceNumber, const WaveFormat& format);
+};
+
+bool SdlAudioBackend::Device::StartAudio() {
+    if (!audio || !audio->Ready()) {
+        // Tried again at each open: the sound server may have come up since.
+        audio.reset();
+        audio.emplace();
+    }
+    return audio->Ready();
+}
+
+bool SdlAudioBackend::Device::OpenSdlDevice(std::uint32_t deviceNumber, const WaveFormat& format) {
+    if (sdl && sdl->Plays(deviceNumber, format) && sdl->Alive()) {
+        return true;
+    }
+    // Closed before the new one opens: some drivers allow only one device at a time.
+    sdl.reset();
+    sdl = SdlAudioDevice::Open(deviceNumber, format);
+    return sdl != nullptr;
+}
+
+SdlAudioBackend::SdlAudioBackend() : device_(std::make_unique<Device>()) {}
+
+SdlAudioBackend::~SdlAudioBackend() = default;
+
+bool SdlAudioBackend::Open(std::uint32_t deviceNumber, const WaveFormat& format) {
+    if (device_->open) {
+        ReportFailure("cannot open the audio device", "it is already open");
+        return false;
+    }
+    if (!Playable(format)) {
+        ReportFailure("cannot open the audio device", "only 8-bit PCM in one or two channels is supported");
+        return false;
+    }
+    if (!device_->StartAudio()) {
+        ReportFailure("cannot start SDL audio", SDL_GetError());
+        return false;
+    }
+    if (!device_->OpenSdlDevice(deviceNumber, format)) {
+        ReportFailure("cannot open the audio device", SDL_GetError());
+        return false;
+    }
+    device_->open = true;
+    return true;
+}
+
+bool SdlAudioBackend::Write(const LoopBuffer& buffer) {
+    if (!device_->open || buffer.data == nullptr || buffer.length == 0) {
+        ReportFailure("cannot play", "no open device or no data");
+        return false;
+    }
+    device_->sdl->Play(buffer);
+    return true;
+}
+
+void SdlAudioBackend::Reset() {
+    if (device_->sdl) {
+        device_->sdl->Silence();
+    }
+}
+
+void SdlAudioBackend::Close() {
+    if (device_->sdl) {
+        device_->sdl->Silence();
+    }
+    device_->open = false;
+}
+
+}  // namespace output
