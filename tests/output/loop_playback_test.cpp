@@ -1,0 +1,77 @@
+// What the tone device's callback hands to SDL, chunk by chunk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "output/loop_playback.h"
+
+namespace {
+
+using output::FillFromLoop;
+using output::LoopBuffer;
+using output::PlaybackOf;
+
+constexpr std::uint8_t Silence = 0x80;
+constexpr std::uint32_t LoopFlags = output::LoopBegin | output::LoopEnd;
+
+std::vector<std::uint8_t> Ramp(std::size_t count) {
+    std::vector<std::uint8_t> ramp(count);
+    std::iota(ramp.begin(), ramp.end(), std::uint8_t{1});
+    return ramp;
+}
+
+// Everything the device would play, in chunks of a size that does not divide the buffer.
+std::vector<std::uint8_t> Drain(output::LoopPlayback& playback, std::size_t total, std::size_t chunk) {
+    std::vector<std::uint8_t> out(total);
+    for (std::size_t at = 0; at < total; at += chunk) {
+        FillFromLoop(playback, out.data() + at, std::min(chunk, total - at), Silence);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> Repeated(const std::vector<std::uint8_t>& data, std::size_t times, std::size_t silence) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    out.insert(out.end(), silence, Silence);
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::uint32_t flags;
+    std::uint32_t loops;
+    std::size_t passes;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class LoopPlaybackTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LoopPlaybackTest, PlaysTheBufferAsOftenAsMarkedThenSilence) {
+    const Case c = GetParam();
+    const std::vector<std::uint8_t> data = Ramp(100);
+    auto playback = PlaybackOf(LoopBuffer{data.data(), 60, c.flags, c.loops});
+
+    const std::vector<std::uint8_t> first60(data.begin(), data.begin() + 60);
+    EXPECT_EQ(Drain(playback, 60 * c.passes + 500, 37), Repeated(first60, c.passes, 500));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, LoopPlaybackTest,
+                         ::testing::Values(Case{"HundredLoops", LoopFlags, 100, 100},
+                                           Case{"OneLoop", LoopFlags, 1, 1},
+                                           Case{"NotMarkedAsLoop", 0, 100, 1},
+                                           Case{"OnlyLoopEnd", output::LoopEnd, 100, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoopPlayback, NothingToPlayIsSilence) {
+    output::LoopPlayback playback;
+    EXPECT_EQ(Drain(playback, 300, 64), std::vector<std::uint8_t>(300, Silence));
+}
+
+}  // namespace
