@@ -1,0 +1,81 @@
+#include "ui/controls.h"
+
+#include <QPalette>
+
+namespace ui {
+namespace {
+
+constexpr int MaximumFrequency = 2000;  // Hz
+constexpr int ArrowStep = 1;            // Hz
+constexpr int PageStep = 10;            // Hz
+
+}  // namespace
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect rect, const QString& caption, int fontPixels) {
+    auto* button = Place<QPushButton>(parent, name, rect);
+    button->setText(caption);
+    QFont font = parent->font();
+    font.setPixelSize(fontPixels);
+    button->setFont(font);
+    return button;
+}
+
+QPushButton* MakeBitBtn(QWidget* parent, const char* name, QRect rect, const QPixmap& glyph) {
+    auto* button = Place<QPushButton>(parent, name, rect);
+    button->setIcon(QIcon(glyph));
+    button->setIconSize(glyph.size());
+    return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect rect, QRgb field, QRgb text, const QFont& font) {
+    auto* edit = Place<QLineEdit>(parent, name, rect);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QColor::fromRgb(field));
+    palette.setColor(QPalette::Text, QColor::fromRgb(text));
+    edit->setPalette(palette);
+    edit->setFont(font);
+    return edit;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const QString& caption) {
+    auto* label = Place<QLabel>(parent, name, rect);
+    label->setText(caption);
+    return label;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, QRect rect, const QString& caption) {
+    auto* panel = Place<QFrame>(parent, name, rect);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, panel);
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(panel->rect());
+    }
+    return panel;
+}
+
+QFrame* MakeBevel(QWidget* parent, const char* name, QRect rect) {
+    auto* bevel = Place<QFrame>(parent, name, rect);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Raised);
+    return bevel;
+}
+
+QScrollBar* MakeFrequencyBar(QWidget* parent, const char* name, QRect rect) {
+    auto* bar = Place<QScrollBar>(parent, name, rect);
+    bar->setOrientation(Qt::Horizontal);
+    bar->setRange(0, MaximumFrequency);
+    bar->setSingleStep(ArrowStep);
+    bar->setPageStep(PageStep);
+    // Qt inverts the keys of horizontal bars by default; Right should raise the frequency.
+    bar->setInvertedControls(false);
+    return bar;
+}
+
+void SetBackground(QWidget* widget, QRgb colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(colour));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace ui

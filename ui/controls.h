@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRect>
+#include <QScrollBar>
+#include <QString>
+#include <QWidget>
+
+namespace ui {
+
+// Window and field colours, 0xRRGGBB.
+inline constexpr QRgb SilverRgb = 0xC0C0C0;
+inline constexpr QRgb GrayRgb = 0x808080;
+inline constexpr QRgb YellowRgb = 0xFFFF00;
+inline constexpr QRgb BlackRgb = 0x000000;
+
+// Creates a child of `parent` with the designer's name at its designed place.
+template <class Widget>
+Widget* Place(QWidget* parent, const char* name, QRect rect) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(rect);
+    return widget;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect rect, const QString& caption, int fontPixels);
+// A button showing a picture at its own size.
+QPushButton* MakeBitBtn(QWidget* parent, const char* name, QRect rect, const QPixmap& glyph);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect rect, QRgb field, QRgb text, const QFont& font);
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const QString& caption);
+// A raised panel; its caption, if any, sits centred behind whatever it holds.
+QFrame* MakePanel(QWidget* parent, const char* name, QRect rect, const QString& caption);
+QFrame* MakeBevel(QWidget* parent, const char* name, QRect rect);
+QScrollBar* MakeFrequencyBar(QWidget* parent, const char* name, QRect rect);
+
+void SetBackground(QWidget* widget, QRgb colour);
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <QWidget>
+
+namespace ui {
+
+// Keeps a top-level window's outer size, frame included, at its designed size. The frame is
+// known only once a window manager has framed the window, so the client is resized whenever
+// the frame's size changes; with no window manager the client is the whole outer size.
+class OuterSize final : public QObject {
+public:
+    OuterSize(QWidget& window, QSize outer);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& window_;
+    QSize outer_;
+    QSize frame_{0, 0};
+};
+
+}  // namespace ui
