@@ -1,0 +1,172 @@
+#include "ui/Unit3.h"
+
+#include <cstdint>
+
+#include "ui/controls.h"
+#include "ui/fonts.h"
+#include "ui/painter_canvas.h"
+
+namespace ui {
+namespace {
+
+constexpr QPoint WindowPosition{191, 79};
+constexpr QSize ClientSize{419, 418};
+constexpr int WindowFontPixels = 15;
+
+constexpr int DefaultFrequency1 = 400;  // Hz
+constexpr int DefaultFrequency2 = 398;  // Hz
+constexpr int DefaultAmplitude = 50;
+constexpr double SpeedOfSound = 350.0;  // m/s
+
+QString FrequencyText(int frequency) { return QString::asprintf("%6d", frequency); }
+
+QString WavelengthText(int frequency) { return QString::asprintf("波長:  %7.4f (m)", SpeedOfSound / frequency); }
+
+}  // namespace
+
+TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Form3"));
+    move(WindowPosition);
+    resize(ClientSize);
+    setFont(PixelFont(PGothic, WindowFontPixels));
+    SetBackground(this, SilverRgb);
+    CreateTopRow();
+    CreateChannel2();
+    CreateChannel1();
+    CreateBottom();
+    ConnectHandlers();
+    FormCreate();
+}
+
+void TForm3::SetModeDialog(QWidget& form2) { modeDialog_ = &form2; }
+
+void TForm3::ConnectHandlers() {
+    connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TForm3::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TForm3::BitBtn5Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm3::Edit1Change);
+    connect(Edit4, &QLineEdit::textChanged, this, &TForm3::Edit4Change);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm3::ScrollBar1Change);
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, &TForm3::ScrollBar2Change);
+    connect(UpDown1, &UpDown::clicked, this, &TForm3::UpDown1Click);
+    connect(UpDown2, &UpDown::clicked, this, &TForm3::UpDown2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm3::BitBtn3Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &TForm3::BitBtn7Click);
+    connect(BitBtn8, &QPushButton::clicked, this, &TForm3::BitBtn8Click);
+    connect(BitBtn9, &QPushButton::clicked, this, &TForm3::BitBtn9Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TForm3::BitBtn6Click);
+    connect(BitBtn10, &QPushButton::clicked, this, &TForm3::BitBtn6Click);
+    connect(PaintBox1, &PaintBox::painting, this, &TForm3::PaintBox1Paint);
+    connect(PaintBox2, &PaintBox::painting, this, &TForm3::PaintBox2Paint);
+    connect(PaintBox3, &PaintBox::painting, this, &TForm3::PaintBox3Paint);
+}
+
+void TForm3::FormCreate() {
+    links_.settings.channel1.frequency = DefaultFrequency1;
+    links_.settings.channel2.frequency = DefaultFrequency2;
+    links_.settings.channel1.amplitude = DefaultAmplitude;
+    links_.settings.channel2.amplitude = DefaultAmplitude;
+    Button1->setText(QStringLiteral("再生"));
+    Button4->setText(QStringLiteral("TEST"));
+    // Each position change runs its Change handler, which fills the fields.
+    ScrollBar1->setValue(DefaultFrequency1);
+    ScrollBar2->setValue(DefaultFrequency2);
+    links_.player.PlayOnce("TEST.wav");
+}
+
+void TForm3::Button2Click() {
+    if (modeDialog_ == nullptr) {
+        return;
+    }
+    modeDialog_->show();
+    modeDialog_->raise();
+    modeDialog_->activateWindow();
+}
+
+void TForm3::BitBtn4Click() { links_.waveOutput.StartOutput(*this); }
+
+void TForm3::BitBtn5Click() { links_.waveOutput.StopButton(); }
+
+void TForm3::Button4Click() { links_.player.PlayLooping("TEST.wav"); }
+
+void TForm3::Button1Click() { links_.player.PlayLooping("_temp.wav"); }
+
+void TForm3::Button3Click() { hide(); }
+
+// Typed text is only text: the scroll bars alone set the frequencies.
+void TForm3::Edit1Change() {}
+
+void TForm3::Edit4Change() {}
+
+void TForm3::ScrollBar1Change() { FrequencyChanged(links_.settings.channel1, ScrollBar1, Edit1, Edit2); }
+
+void TForm3::ScrollBar2Change() { FrequencyChanged(links_.settings.channel2, ScrollBar2, Edit4, Edit5); }
+
+void TForm3::FrequencyChanged(engine::ChannelSettings& channel, QScrollBar* bar, QLineEdit* frequency,
+                              QLineEdit* wavelength) {
+    channel.frequency = bar->value();
+    frequency->setText(FrequencyText(channel.frequency));
+    // At 0 Hz there is no wavelength; the field keeps the last one.
+    if (channel.frequency != 0) {
+        wavelength->setText(WavelengthText(channel.frequency));
+    }
+    links_.waveOutput.RestartIfPlaying(*this);
+}
+
+void TForm3::UpDown1Click() { AmplitudeChanged(links_.settings.channel1, UpDown1, Edit3); }
+
+void TForm3::UpDown2Click() { AmplitudeChanged(links_.settings.channel2, UpDown2, Edit6); }
+
+void TForm3::AmplitudeChanged(engine::ChannelSettings& channel, UpDown* upDown, QLineEdit* amplitude) {
+    const auto position = static_cast<std::int16_t>(upDown->Position());
+    amplitude->setText(QString::number(position));
+    channel.amplitude = position;
+    links_.waveOutput.RestartIfPlaying(*this);
+}
+
+// A new wave shape is heard and drawn at the next start.
+void TForm3::BitBtn1Click() { links_.settings.channel1.waveKind = engine::WaveKind::Sine; }
+
+void TForm3::BitBtn2Click() { links_.settings.channel1.waveKind = engine::WaveKind::Square; }
+
+void TForm3::BitBtn3Click() { links_.settings.channel1.waveKind = engine::WaveKind::Sawtooth; }
+
+void TForm3::BitBtn7Click() { links_.settings.channel2.waveKind = engine::WaveKind::Sine; }
+
+void TForm3::BitBtn8Click() { links_.settings.channel2.waveKind = engine::WaveKind::Square; }
+
+void TForm3::BitBtn9Click() { links_.settings.channel2.waveKind = engine::WaveKind::Sawtooth; }
+
+void TForm3::BitBtn6Click() {}
+
+void TForm3::PaintBox1Paint(QPainter& painter) { PaintScope(painter, ScopeSource::Channel1); }
+
+void TForm3::PaintBox2Paint(QPainter& painter) { PaintScope(painter, ScopeSource::Channel2); }
+
+void TForm3::PaintBox3Paint(QPainter& painter) { PaintScope(painter, ScopeSource::Sum); }
+
+void TForm3::PaintScope(QPainter& painter, ScopeSource source) {
+    PainterCanvas canvas(painter);
+    DrawScope(canvas, source, links_.channel1, links_.channel2);
+}
+
+void TForm3::ShowMessage(const std::string& text, const std::string& caption, output::MessageButtons,
+                         output::MessageIcon icon) {
+    links_.showMessage(*this, QString::fromStdString(text), QString::fromStdString(caption), icon);
+}
+
+void TForm3::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void TForm3::DrawScopesNow() {
+    PaintBox1->repaint();
+    PaintBox2->repaint();
+    PaintBox3->repaint();
+}
+
+}  // namespace ui

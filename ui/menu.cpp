@@ -1,0 +1,57 @@
+#include "ui/menu.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "ui/controls.h"
+#include "ui/fonts.h"
+#include "ui/outer_size.h"
+
+namespace ui {
+namespace {
+
+constexpr QPoint WindowPosition{5, 3};
+constexpr QSize OuterWindowSize{544, 70};
+constexpr int WindowFontPixels = 12;
+
+}  // namespace
+
+TForm1::TForm1() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("MENU"));
+    move(WindowPosition);
+    new OuterSize(*this, OuterWindowSize);
+    setFont(PixelFont(PGothic, WindowFontPixels));
+
+    Button1 = Place<QPushButton>(this, "Button1", {8, 8, 89, 25});
+    Button1->setText(QStringLiteral("周波数出力"));
+    Button4 = Place<QPushButton>(this, "Button4", {448, 8, 73, 25});
+    Button4->setText(QStringLiteral("終了"));
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+}
+
+void TForm1::SetGeneratorWindow(QWidget& form3) { generator_ = &form3; }
+
+void TForm1::Button1Click() {
+    if (generator_ == nullptr) {
+        return;
+    }
+    generator_->show();
+    generator_->raise();
+    generator_->activateWindow();
+}
+
+void TForm1::Button4Click() {
+    // At once: no event loop to unwind, no destructors; the sound device goes with the process.
+    std::_Exit(0);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace ui
