@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Starts the real program under Xvfb, plays the default tone with mouse clicks and checks,
+from what reached the sound server, that it is the 400 Hz / 398 Hz stereo block byte for byte;
+then stops it and listens for silence, and ends the program with its exit button.
+
+Usage: end_to_end.py PROGRAM SOUND_DIR   (with PULSE_SERVER pointing at a server with the
+null sink "cap" in u8, 22,050 Hz, stereo)."""
+
+import math
+import os
+import signal
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+RATE = 22050
+SECOND_STEREO = RATE * 2
+LOOP_BYTES = RATE * 10
+PI_APPROX = struct.unpack("<f", struct.pack("<f", 3.1416))[0]
+TIMEOUT = 30.0
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def sine(frequency, amplitude):
+    # The generator's sine, computed here independently of its code.
+    return [int(math.sin(2.0 * PI_APPROX * frequency * i / RATE) * amplitude) for i in range(RATE)]
+
+
+def expected_loop():
+    left, right = sine(400, 50), sine(398, 50)
+    second = bytearray()
+    for l, r in zip(left, right):
+        second += bytes(((l + 128) & 0xFF, (r + 128) & 0xFF))
+    return bytes(second) * (LOOP_BYTES // SECOND_STEREO) + bytes(second[: LOOP_BYTES % SECOND_STEREO])
+
+
+def wait_for(what, probe):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        result = probe()
+        if result:
+            return result
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        display = pipe.readline().strip()
+    if not display:
+        fail("Xvfb did not start")
+    return xvfb, ":" + display
+
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=TIMEOUT).stdout
+
+
+def window_origin(env, title):
+    def probe():
+        ids = xdotool(env, "search", "--onlyvisible", "--name", "^" + title + "$").split()
+        if not ids:
+            return None
+        geometry = xdotool(env, "getwindowgeometry", "--shell", ids[0])
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+    return wait_for("window " + title, probe)
+
+
+def click(env, origin, left, top, width, height):
+    x, y = origin[0] + left + width // 2, origin[1] + top + height // 2
+    xdotool(env, "mousemove", "--sync", str(x), str(y))
+    xdotool(env, "click", "1")
+
+
+class Recorder:
+    """Everything the test sink plays, from the moment it starts."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(
+            ["parec", "-d", "cap.monitor", "--raw", "--format=u8", "--rate=22050", "--channels=2"],
+            stdout=subprocess.PIPE)
+        self.data = bytearray()
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        while chunk := self.process.stdout.read1(65536):
+            self.data += chunk
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+        self.thread.join()
+        return bytes(self.data)
+
+
+def sounding_from(data):
+    # Silence frames before the tone; the tone's own first frame is silent too.
+    start = 0
+    while start + 1 < len(data) and data[start] == 128 and data[start + 1] == 128:
+        start += 2
+    return start
+
+
+def check_tone(captured, loop):
+    start = sounding_from(captured)
+    played = captured[start:]
+    if len(played) < SECOND_STEREO:
+        fail("less than a second of tone was captured")
+    offset = (loop + loop).find(played[:4410])
+    if offset != 2:
+        fail("the captured sound is not the default stereo tone from its first byte (found at %d)" % offset)
+    looped = (loop * (len(played) // LOOP_BYTES + 2))[offset: offset + len(played)]
+    if played != looped:
+        first = next(i for i in range(len(played)) if played[i] != looped[i])
+        fail("captured byte %d differs from the tone" % (start + first))
+    print("tone: %d bytes match the block from its byte %d" % (len(played), offset))
+
+
+def main():
+    program, sound_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    app = subprocess.Popen([program], cwd=sound_dir, env=env)
+    try:
+        menu = window_origin(env, "MENU")
+        click(env, menu, 8, 8, 89, 25)  # 周波数出力
+        generator = window_origin(env, "Form3")
+        recorder = Recorder()
+        # The greeting must be over: the tone is checked on the sink, where both would mix.
+        quiet = SECOND_STEREO // 2
+        wait_for("the greeting to end",
+                 lambda: len(recorder.data) > quiet and all(b == 128 for b in recorder.data[-quiet:]))
+        before_play = len(recorder.data)
+        click(env, generator, 120, 8, 49, 25)  # play
+        window_origin(env, "WaveIn1")
+        tone_bytes = lambda: len(recorder.data) - before_play - sounding_from(recorder.data[before_play:])
+        wait_for("three seconds of tone", lambda: tone_bytes() > 3 * SECOND_STEREO)
+        before_stop = len(recorder.data)
+        click(env, generator, 176, 8, 49, 25)  # stop
+        time.sleep(0.5)
+        mark = len(recorder.data)
+        wait_for("a second after the stop", lambda: len(recorder.data) > mark + SECOND_STEREO)
+        captured = recorder.stop()
+        check_tone(captured[before_play:before_stop], expected_loop())
+        if any(b != 128 for b in captured[mark:]):
+            fail("still sounding after the stop button")
+        print("stop: a second of silence")
+
+        click(env, menu, 448, 8, 73, 25)  # 終了
+        code = app.wait(timeout=TIMEOUT)
+        if code != 0:
+            fail("the program ended with status %d" % code)
+        print("exit: status 0")
+    finally:
+        if app.poll() is None:
+            app.send_signal(signal.SIGKILL)
+            app.wait()
+        xvfb.terminate()
+        xvfb.wait()
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
