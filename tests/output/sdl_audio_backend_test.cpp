@@ -10,6 +10,7 @@
 #include "output/sdl_audio_backend.h"
 #include "output/wave_output.h"
 #include "pulse_capture.h"
+#include "scoped_env.h"
 #include "sound_bytes.h"
 
 namespace {
@@ -165,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, SdlAudioBackendRestartTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SdlAudioBackendWithoutServerTest, OpenFailsWithTheReasonOnStandardError) {
-    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
+    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    const ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
     SdlAudioBackend backend;
 
     ::testing::internal::CaptureStderr();
