@@ -132,7 +132,7 @@ def check_tone(captured, loop):
 def main():
     program, sound_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
     xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="pulseaudio")
     app = subprocess.Popen([program], cwd=sound_dir, env=env)
     try:
         menu = window_origin(env, "MENU")
