@@ -1,5 +1,6 @@
 BUILD_DIR := build
 JOBS := $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps build run test bench clean
 
