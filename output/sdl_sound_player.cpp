@@ -1,6 +1,7 @@
 #include "output/sdl_sound_player.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "output/alert_sound.h"
 #include "output/mix_chunk.h"
@@ -20,33 +21,42 @@ constexpr int LoopForever = -1;
 
 }  // namespace
 
-// SDL_mixer's device, open for the player's lifetime; without it every call does nothing.
+// SDL_mixer's device, open from the first success for the player's lifetime; without it
+// every call does nothing.
 struct SdlSoundPlayer::Mixer {
-    SdlAudioSubsystem audio;
+    std::optional<SdlAudioSubsystem> audio;
     bool open = false;
     MixChunk playing;  // freed only after its channel has halted
     MixChunk alert;    // loaded when first needed
 
-    Mixer();
+    Mixer() { Open(); }
     ~Mixer();
+    bool Open();
     void Play(const std::string& file, int loops);
     void Halt();
 };
 
-SdlSoundPlayer::Mixer::Mixer() {
-    if (!audio.Ready()) {
+// Tried again at each play: the sound server may have come up since.
+bool SdlSoundPlayer::Mixer::Open() {
+    if (open) {
+        return true;
+    }
+    audio.reset();
+    audio.emplace();
+    if (!audio->Ready()) {
         std::fprintf(stderr, "sound files: cannot start SDL audio: %s\n", SDL_GetError());
-        return;
+        return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudioDevice(MixerRate, AUDIO_S16SYS, MixerChannels, MixerBufferFrames, nullptr,
                             SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
         std::fprintf(stderr, "sound files: cannot open the audio device: %s\n", Mix_GetError());
         Mix_Quit();
-        return;
+        return false;
     }
     Mix_AllocateChannels(FileChannel + 1);
     open = true;
+    return true;
 }
 
 SdlSoundPlayer::Mixer::~Mixer() {
@@ -65,7 +75,7 @@ void SdlSoundPlayer::Mixer::Halt() {
 }
 
 void SdlSoundPlayer::Mixer::Play(const std::string& file, int loops) {
-    if (!open) {
+    if (!Open()) {
         return;
     }
     Halt();

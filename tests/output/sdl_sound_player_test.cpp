@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -187,17 +188,30 @@ INSTANTIATE_TEST_SUITE_P(Files, SdlSoundPlayerUnplayableTest,
                                            Unplayable{"NotASound", "TEST.wav is a text file\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SdlSoundPlayerWithoutServerTest, SaysWhyOnceAndDoesNothing) {
+// A sound server that comes up after the program started is found at the next play.
+TEST(SdlSoundPlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
-    const ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+    const fs::path file = fs::current_path() / "late_server.wav";
+    const Bytes quiet = Square(QuietSwing);
+    WriteFile(file, Wav(quiet));
 
-    ::testing::internal::CaptureStderr();
-    SdlSoundPlayer player;
-    player.PlayOnce("TEST.wav");
-    player.PlayLooping("missing.wav");
-    player.Stop();
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    std::optional<SdlSoundPlayer> player;
+    {
+        const ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+        ::testing::internal::CaptureStderr();
+        player.emplace();
+        player->PlayOnce(file);
+        player->PlayLooping("missing.wav");
+        player->Stop();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
+    }
+
+    PulseCapture capture;
+    ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
+    player->PlayOnce(file);
+    ASSERT_TRUE(capture.WaitFor(Ended));
+    EXPECT_EQ(Levels(capture.Bytes()), Levels(AsHeard(quiet, 1)));
 }
 
 }  // namespace
