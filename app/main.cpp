@@ -1,5 +1,7 @@
 // Start-up: the program's one set of tone data and sound devices, its three windows, the event loop.
 #include <QApplication>
+#include <QMessageBox>
+#include <exception>
 #include <memory>
 
 #include "engine/tone.h"
@@ -11,10 +13,9 @@
 #include "ui/message_box.h"
 #include "ui/windows.h"
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    ui::SetUpApplication(app);
+namespace {
 
+void RunProgram(QApplication& app) {
     engine::ToneSettings settings;
     // A megabyte each: on the heap, all zero until the first start.
     const auto channel1 = std::make_unique<engine::SampleTable>();
@@ -27,5 +28,18 @@ int main(int argc, char* argv[]) {
 
     ui::Windows windows({settings, *channel1, *channel2, waveOutput, player, ui::ModalMessageBox});
     app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    ui::SetUpApplication(app);
+    // A failure while starting up (memory, most likely) is told in a message box, not a crash.
+    try {
+        RunProgram(app);
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), QString::fromLocal8Bit(error.what()));
+    }
     return 0;
 }
