@@ -30,7 +30,7 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)) {
     move(WindowPosition);
     resize(ClientSize);
     setFont(PixelFont(PGothic, WindowFontPixels));
-    SetBackground(this, SilverRgb);
+    SetBackground(this, Silver);
     CreateTopRow();
     CreateChannel2();
     CreateChannel1();

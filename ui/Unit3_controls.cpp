@@ -33,7 +33,7 @@ UpDown* MakeAmplitudeUpDown(QWidget* parent, const char* name, QRect rect) {
 
 void TForm3::CreateTopRow() {
     Button2 = MakeButton(this, "Button2", {8, 16, 81, 17}, QStringLiteral("MODE"), SmallButtonFontPixels);
-    Edit7 = MakeEdit(this, "Edit7", {8, 40, 81, 23}, GrayRgb, YellowRgb, font());
+    Edit7 = MakeEdit(this, "Edit7", {8, 40, 81, 23}, Gray, Yellow, font());
     Edit7->setText(QStringLiteral("　STEREO"));
     BitBtn4 = MakeBitBtn(this, "BitBtn4", {120, 8, 49, 25}, PlayGlyph());
     BitBtn5 = MakeBitBtn(this, "BitBtn5", {176, 8, 49, 25}, StopGlyph());
@@ -45,7 +45,7 @@ void TForm3::CreateTopRow() {
 void TForm3::CreateChannel2() {
     Bevel2 = MakeBevel(this, "Bevel2", {8, 72, 401, 121});
     Panel3 = MakePanel(this, "Panel3", {16, 80, 137, 105}, QString());
-    Edit4 = MakeEdit(Panel3, "Edit4", {8, 8, 97, 31}, GrayRgb, YellowRgb, LargeFieldFont());
+    Edit4 = MakeEdit(Panel3, "Edit4", {8, 8, 97, 31}, Gray, Yellow, LargeFieldFont());
     ScrollBar2 = MakeFrequencyBar(Panel3, "ScrollBar2", {8, 40, 97, 12});
     UpDown2 = MakeAmplitudeUpDown(Panel3, "UpDown2", {113, 8, 16, 41});
     BitBtn7 = MakeBitBtn(Panel3, "BitBtn7", {8, 80, 33, 17}, SineGlyph());
@@ -53,30 +53,30 @@ void TForm3::CreateChannel2() {
     BitBtn9 = MakeBitBtn(Panel3, "BitBtn9", {72, 80, 33, 17}, SawtoothGlyph());
     BitBtn10 = MakeBitBtn(Panel3, "BitBtn10", {112, 80, 17, 17}, DotGlyph());
     // Lies over Panel3 where Edit2 lies inside Panel1.
-    Edit5 = MakeEdit(this, "Edit5", {24, 136, 121, 21}, SilverRgb, BlackRgb, SmallFieldFont());
+    Edit5 = MakeEdit(this, "Edit5", {24, 136, 121, 21}, Silver, Black, SmallFieldFont());
     Edit5->setReadOnly(true);
     Panel4 = MakePanel(this, "Panel4", {184, 81, 209, 79}, QStringLiteral("Panel4"));
     PaintBox2 = Place<PaintBox>(Panel4, "PaintBox2", {8, 8, 193, 65});
     Label2 = MakeLabel(this, "Label2", {184, 168, 30, 15}, QStringLiteral("振幅"));
-    Edit6 = MakeEdit(this, "Edit6", {224, 168, 49, 21}, GrayRgb, BlackRgb, SmallFieldFont());
+    Edit6 = MakeEdit(this, "Edit6", {224, 168, 49, 21}, Gray, Black, SmallFieldFont());
     Edit6->setText(QString::number(InitialAmplitude));
 }
 
 void TForm3::CreateChannel1() {
     Bevel1 = MakeBevel(this, "Bevel1", {8, 200, 401, 121});
     Panel1 = MakePanel(this, "Panel1", {16, 208, 137, 105}, QString());
-    Edit1 = MakeEdit(Panel1, "Edit1", {8, 8, 97, 31}, GrayRgb, YellowRgb, LargeFieldFont());
+    Edit1 = MakeEdit(Panel1, "Edit1", {8, 8, 97, 31}, Gray, Yellow, LargeFieldFont());
     ScrollBar1 = MakeFrequencyBar(Panel1, "ScrollBar1", {8, 40, 97, 12});
     UpDown1 = MakeAmplitudeUpDown(Panel1, "UpDown1", {113, 8, 16, 41});
     BitBtn1 = MakeBitBtn(Panel1, "BitBtn1", {8, 80, 33, 17}, SineGlyph());
     BitBtn2 = MakeBitBtn(Panel1, "BitBtn2", {40, 80, 33, 17}, SquareGlyph());
     BitBtn3 = MakeBitBtn(Panel1, "BitBtn3", {72, 80, 33, 17}, SawtoothGlyph());
     BitBtn6 = MakeBitBtn(Panel1, "BitBtn6", {112, 80, 17, 17}, DotGlyph());
-    Edit2 = MakeEdit(Panel1, "Edit2", {8, 56, 121, 21}, SilverRgb, BlackRgb, SmallFieldFont());
+    Edit2 = MakeEdit(Panel1, "Edit2", {8, 56, 121, 21}, Silver, Black, SmallFieldFont());
     Panel2 = MakePanel(this, "Panel2", {184, 209, 209, 79}, QString());
     PaintBox1 = Place<PaintBox>(Panel2, "PaintBox1", {8, 8, 193, 65});
     Label1 = MakeLabel(this, "Label1", {184, 296, 30, 15}, QStringLiteral("振幅"));
-    Edit3 = MakeEdit(this, "Edit3", {224, 296, 49, 21}, GrayRgb, BlackRgb, SmallFieldFont());
+    Edit3 = MakeEdit(this, "Edit3", {224, 296, 49, 21}, Gray, Black, SmallFieldFont());
     Edit3->setText(QString::number(InitialAmplitude));
 }
 

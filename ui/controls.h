@@ -11,13 +11,9 @@
 #include <QString>
 #include <QWidget>
 
-namespace ui {
+#include "ui/colours.h"
 
-// Window and field colours, 0xRRGGBB.
-inline constexpr QRgb SilverRgb = 0xC0C0C0;
-inline constexpr QRgb GrayRgb = 0x808080;
-inline constexpr QRgb YellowRgb = 0xFFFF00;
-inline constexpr QRgb BlackRgb = 0x000000;
+namespace ui {
 
 // Creates a child of `parent` with the designer's name at its designed place.
 template <class Widget>

@@ -2,14 +2,11 @@
 
 #include <cstdint>
 
+#include "ui/colours.h"
+
 namespace ui {
 
 enum class PenStyle { Solid, Dot };
-
-// Colours as 0xRRGGBB.
-inline constexpr std::uint32_t Black = 0x000000;
-inline constexpr std::uint32_t Silver = 0xC0C0C0;
-inline constexpr std::uint32_t White = 0xFFFFFF;
 
 // The drawing operations the scope is written against:
 // Rectangle leaves out its right and bottom edges, LineTo leaves out its end point.
