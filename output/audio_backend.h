@@ -27,6 +27,9 @@ WaveFormat FormatFor(engine::OutputMode mode);
 inline constexpr std::uint32_t LoopBegin = 4;
 inline constexpr std::uint32_t LoopEnd = 8;
 
+// The desktop's default output.
+inline constexpr std::uint32_t FirstDevice = 0;
+
 // One buffer handed to the device: `length` bytes from `data`, played `loops` times.
 struct LoopBuffer {
     const std::uint8_t* data = nullptr;

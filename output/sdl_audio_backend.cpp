@@ -21,15 +21,15 @@ bool Playable(const WaveFormat& format) {
 
 }  // namespace
 
-// The SDL device outlives a Close while the next Open asks for the same device and
-// format: closing an SDL device stalls the caller for a few buffers, and a restart
-// closes and reopens at every step of a scroll-bar drag. From outside it is closed.
-// A new format (a mode change) does close it here, stalling once: SDL 2 does not
-// promise that devices may be closed on another thread while one opens.
+// The SDL device outlives a Close while the next Open asks for the same device:
+// closing an SDL device stalls the caller for a few buffers, and a restart closes and
+// reopens at every step of a scroll-bar drag. From outside it is closed. Mono and
+// stereo play on the same stereo device.
 struct SdlAudioBackend::Device {
     std::optional<SdlAudioSubsystem> audio;  // first in, last out
     std::unique_ptr<SdlAudioDevice> sdl;
     bool open = false;
+    std::uint16_t channels = 2;  // of the format last opened
 
     bool StartAudio();
     bool OpenSdlDevice(std::uint32_t deviceNumber, const WaveFormat& format);
@@ -45,7 +45,7 @@ bool SdlAudioBackend::Device::StartAudio() {
 }
 
 bool SdlAudioBackend::Device::OpenSdlDevice(std::uint32_t deviceNumber, const WaveFormat& format) {
-    if (sdl && sdl->Plays(deviceNumber, format) && sdl->Alive()) {
+    if (sdl && sdl->Plays(deviceNumber) && sdl->Alive()) {
         return true;
     }
     // Closed before the new one opens: some drivers allow only one device at a time.
@@ -76,6 +76,7 @@ bool SdlAudioBackend::Open(std::uint32_t deviceNumber, const WaveFormat& format)
         return false;
     }
     device_->open = true;
+    device_->channels = format.channels;
     return true;
 }
 
@@ -84,7 +85,7 @@ bool SdlAudioBackend::Write(const LoopBuffer& buffer) {
         ReportFailure("cannot play", "no open device or no data");
         return false;
     }
-    device_->sdl->Play(buffer);
+    device_->sdl->Play(buffer, device_->channels);
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 namespace output {
 
-// The tone's device through SDL2: device number 0 is the first playback device SDL lists.
+// The tone's device through SDL2: device number 0 is the desktop's default output.
 class SdlAudioBackend final : public AudioBackend {
 public:
     SdlAudioBackend();

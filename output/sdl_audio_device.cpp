@@ -1,6 +1,5 @@
 #include "output/sdl_audio_device.h"
 
-#include <string>
 
 namespace output {
 
@@ -10,47 +9,31 @@ namespace {
 // these and a new tone is heard one buffer after its write.
 constexpr Uint16 DeviceBufferFrames = 512;
 
-// SDL's name for a device number; empty for the driver's default device, which SDL
-// offers when it lists none.
-bool DeviceName(std::uint32_t deviceNumber, std::string& name) {
-    const int listed = SDL_GetNumAudioDevices(0);
-    if (listed <= 0 && deviceNumber == 0) {
-        name.clear();
-        return true;
-    }
-    if (listed < 0 || deviceNumber >= static_cast<std::uint32_t>(listed)) {
-        SDL_SetError("there is no playback device number %u", static_cast<unsigned>(deviceNumber));
-        return false;
-    }
-    const char* listedName = SDL_GetAudioDeviceName(static_cast<int>(deviceNumber), 0);
-    if (listedName == nullptr) {
-        return false;
-    }
-    name = listedName;
-    return true;
-}
+// Every buffer is played as stereo frames, a mono one on both sides, so a change of
+// mode never has to close the device (closing stalls the caller for a few buffers).
+constexpr Uint8 DeviceChannels = 2;
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice(std::uint32_t deviceNumber, const WaveFormat& format)
-    : deviceNumber_(deviceNumber), format_(format) {}
+SdlAudioDevice::SdlAudioDevice(std::uint32_t deviceNumber) : deviceNumber_(deviceNumber) {}
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::uint32_t deviceNumber, const WaveFormat& format) {
-    std::string name;
-    if (!DeviceName(deviceNumber, name)) {
+    if (deviceNumber != FirstDevice) {
+        SDL_SetError("there is no playback device number %u", static_cast<unsigned>(deviceNumber));
         return nullptr;
     }
-    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(deviceNumber, format));
+    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(deviceNumber));
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(format.samplesPerSec);
     wanted.format = AUDIO_U8;
-    wanted.channels = static_cast<Uint8>(format.channels);
+    wanted.channels = DeviceChannels;
     wanted.samples = DeviceBufferFrames;
     wanted.callback = &SdlAudioDevice::Fill;
     wanted.userdata = device.get();
     SDL_AudioSpec obtained{};
-    // No changes allowed: SDL converts wherever the hardware differs.
-    device->id_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, &obtained, 0);
+    // The desktop's default output, so the tone follows the output chosen in the sound
+    // settings. No changes allowed: SDL converts wherever the hardware differs.
+    device->id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device->id_ == 0) {
         return nullptr;
     }
@@ -66,16 +49,14 @@ SdlAudioDevice::~SdlAudioDevice() {
     }
 }
 
-bool SdlAudioDevice::Plays(std::uint32_t deviceNumber, const WaveFormat& format) const {
-    return deviceNumber == deviceNumber_ && format == format_;
-}
+bool SdlAudioDevice::Plays(std::uint32_t deviceNumber) const { return deviceNumber == deviceNumber_; }
 
 bool SdlAudioDevice::Alive() const {
     return SDL_GetAudioDeviceStatus(id_) != SDL_AUDIO_STOPPED;
 }
 
-void SdlAudioDevice::Play(const LoopBuffer& buffer) {
-    const LoopPlayback playback = PlaybackOf(buffer);
+void SdlAudioDevice::Play(const LoopBuffer& buffer, std::uint16_t channels) {
+    const LoopPlayback playback = PlaybackOf(buffer, channels);
     SDL_LockAudioDevice(id_);
     playback_ = playback;
     SDL_UnlockAudioDevice(id_);
@@ -89,7 +70,7 @@ void SdlAudioDevice::Silence() {
 
 void SDLCALL SdlAudioDevice::Fill(void* self, Uint8* stream, int bytes) {
     auto* device = static_cast<SdlAudioDevice*>(self);
-    FillFromLoop(device->playback_, stream, static_cast<std::size_t>(bytes), device->silence_);
+    FillStereoFromLoop(device->playback_, stream, static_cast<std::size_t>(bytes), device->silence_);
 }
 
 }  // namespace output

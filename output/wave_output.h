@@ -22,7 +22,6 @@ struct ToneData {
     PlayingFlag& playing;
 };
 
-inline constexpr std::uint32_t FirstDevice = 0;
 inline constexpr std::uint32_t LoopCount = 100;
 
 // Plays the tone as one looping buffer, and stops and restarts it.

@@ -1,4 +1,4 @@
-// What the tone device's callback hands to SDL, chunk by chunk.
+// What the tone device hands to the sound system, chunk by chunk, always as stereo frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,8 @@
 
 namespace {
 
-using output::FillFromLoop;
+using output::CopyStereoFromLoop;
+using output::FillStereoFromLoop;
 using output::LoopBuffer;
 using output::PlaybackOf;
 
@@ -24,11 +25,11 @@ std::vector<std::uint8_t> Ramp(std::size_t count) {
     return ramp;
 }
 
-// Everything the device would play, in chunks of a size that does not divide the buffer.
+// Everything the device would play, in chunks of whole frames that do not divide the buffer.
 std::vector<std::uint8_t> Drain(output::LoopPlayback& playback, std::size_t total, std::size_t chunk) {
     std::vector<std::uint8_t> out(total);
     for (std::size_t at = 0; at < total; at += chunk) {
-        FillFromLoop(playback, out.data() + at, std::min(chunk, total - at), Silence);
+        FillStereoFromLoop(playback, out.data() + at, std::min(chunk, total - at), Silence);
     }
     return out;
 }
@@ -56,10 +57,10 @@ class LoopPlaybackTest : public ::testing::TestWithParam<Case> {};
 TEST_P(LoopPlaybackTest, PlaysTheBufferAsOftenAsMarkedThenSilence) {
     const Case c = GetParam();
     const std::vector<std::uint8_t> data = Ramp(100);
-    auto playback = PlaybackOf(LoopBuffer{data.data(), 60, c.flags, c.loops});
+    auto playback = PlaybackOf(LoopBuffer{data.data(), 60, c.flags, c.loops}, 2);
 
     const std::vector<std::uint8_t> first60(data.begin(), data.begin() + 60);
-    EXPECT_EQ(Drain(playback, 60 * c.passes + 500, 37), Repeated(first60, c.passes, 500));
+    EXPECT_EQ(Drain(playback, 60 * c.passes + 500, 38), Repeated(first60, c.passes, 500));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, LoopPlaybackTest,
@@ -68,6 +69,29 @@ INSTANTIATE_TEST_SUITE_P(Flags, LoopPlaybackTest,
                                            Case{"NotMarkedAsLoop", 0, 100, 1},
                                            Case{"OnlyLoopEnd", output::LoopEnd, 100, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoopPlayback, MonoIsHeardOnBothSides) {
+    const std::vector<std::uint8_t> data = Ramp(50);
+    auto playback = PlaybackOf(LoopBuffer{data.data(), 50, LoopFlags, 2}, 1);
+
+    std::vector<std::uint8_t> frames;
+    for (std::uint8_t sample : data) {
+        frames.insert(frames.end(), {sample, sample});
+    }
+    EXPECT_EQ(Drain(playback, 2 * 100 + 40, 22), Repeated(frames, 2, 40));
+}
+
+TEST(LoopPlayback, CopyStopsWhereTheLoopsRunOut) {
+    const std::vector<std::uint8_t> data = Ramp(30);
+    auto playback = PlaybackOf(LoopBuffer{data.data(), 30, LoopFlags, 1}, 1);
+    std::vector<std::uint8_t> out(100, 0);
+
+    EXPECT_EQ(CopyStereoFromLoop(playback, out.data(), out.size()), 60u);
+    EXPECT_TRUE(output::Finished(playback));
+    EXPECT_EQ(out[59], 30);
+    EXPECT_EQ(out[60], 0) << "nothing written past the sound";
+    EXPECT_EQ(CopyStereoFromLoop(playback, out.data(), out.size()), 0u);
+}
 
 TEST(LoopPlayback, NothingToPlayIsSilence) {
     output::LoopPlayback playback;

@@ -1,0 +1,44 @@
+#include "output/fallback_backend.h"
+
+#include <cstdio>
+
+namespace output {
+
+FallbackBackend::FallbackBackend(AudioBackend& preferred, AudioBackend& fallback)
+    : preferred_(preferred), fallback_(fallback) {}
+
+bool FallbackBackend::Open(std::uint32_t deviceNumber, const WaveFormat& format) {
+    if (open_ != nullptr) {
+        std::fprintf(stderr, "tone output: cannot open the audio device: it is already open\n");
+        return false;
+    }
+    if (preferred_.Open(deviceNumber, format)) {
+        open_ = &preferred_;
+    } else if (fallback_.Open(deviceNumber, format)) {
+        open_ = &fallback_;
+    }
+    return open_ != nullptr;
+}
+
+bool FallbackBackend::Write(const LoopBuffer& buffer) {
+    if (open_ == nullptr) {
+        std::fprintf(stderr, "tone output: cannot play: no open device\n");
+        return false;
+    }
+    return open_->Write(buffer);
+}
+
+void FallbackBackend::Reset() {
+    if (open_ != nullptr) {
+        open_->Reset();
+    }
+}
+
+void FallbackBackend::Close() {
+    if (open_ != nullptr) {
+        open_->Close();
+        open_ = nullptr;
+    }
+}
+
+}  // namespace output
