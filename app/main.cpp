@@ -6,6 +6,8 @@
 
 #include "engine/tone.h"
 #include "output/block_allocator.h"
+#include "output/fallback_backend.h"
+#include "output/pulse_audio_backend.h"
 #include "output/sdl_audio_backend.h"
 #include "output/sdl_sound_player.h"
 #include "output/wave_output.h"
@@ -22,7 +24,10 @@ void RunProgram(QApplication& app) {
     const auto channel2 = std::make_unique<engine::SampleTable>();
     output::PlayingFlag playing = 0;
     output::HeapAllocator allocator;
-    output::SdlAudioBackend backend;
+    // The sound server where there is one; SDL's other drivers elsewhere.
+    output::PulseAudioBackend serverDevice;
+    output::SdlAudioBackend sdlDevice;
+    output::FallbackBackend backend(serverDevice, sdlDevice);
     output::SdlSoundPlayer player;
     output::WaveOutput waveOutput(backend, player, allocator, {settings, *channel1, *channel2, playing});
 
