@@ -7,6 +7,8 @@ namespace engine {
 namespace {
 
 constexpr std::uint8_t SilenceOffset = 128;
+constexpr std::int32_t MonoMin = -128;
+constexpr std::int32_t MonoMax = 127;
 
 // The low 8 bits of the sample, offset so that silence is 128.
 std::uint8_t ToUnsigned8(std::int32_t sample) {
@@ -37,7 +39,9 @@ void BuildPcmBlock(OutputMode mode, const SampleTable& channel1, const SampleTab
     }
     for (std::int32_t i = 0; i < SampleRate; ++i) {
         // Clamped rather than wrapped: a loud sum must not fold over into noise.
-        *cursor++ = ToUnsigned8(std::clamp(channel1[i] + channel2[i], -128, 127));
+        // By value, so the loop vectorizes.
+        const std::int32_t sum = channel1[i] + channel2[i];
+        *cursor++ = ToUnsigned8(std::min(std::max(sum, MonoMin), MonoMax));
     }
     RepeatFirstSecond(block, static_cast<std::size_t>(SampleRate));
 }

@@ -30,7 +30,14 @@ struct ToneSettings {
 
 using SampleTable = std::array<std::int32_t, 250000>;
 
-// Rewrites entries 0 .. SampleRate - 1 of both tables and no others.
+// Rewrites entries 0 .. SampleRate - 1 of both tables and no others, on the fastest
+// sine path this processor runs.
 void SynthesizeChannels(const ToneSettings& settings, SampleTable& channel1, SampleTable& channel2);
+
+// How the sine samples are computed. Both paths give the same samples; Vector needs a
+// processor that VectorSineAvailable() accepts.
+enum class SinePath { Plain, Vector };
+
+void SynthesizeChannels(const ToneSettings& settings, SampleTable& channel1, SampleTable& channel2, SinePath path);
 
 }  // namespace engine
