@@ -1,8 +1,11 @@
 // Start-up: the program's one set of tone data and sound devices, its three windows, the event loop.
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
 #include <memory>
+
+#include "app/command_line.h"
 
 #include "engine/tone.h"
 #include "output/block_allocator.h"
@@ -33,7 +36,13 @@ void RunProgram(QApplication& app) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the application object, which needs a display.
+    if (const auto reply = app::CommandLineReply(argc, argv)) {
+        std::fputs(reply->c_str(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(TONEGEN_VERSION));
     ui::SetUpApplication(app);
     // A failure while starting up (memory, most likely) is told in a message box, not a crash.
     try {
