@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/data_folder.h"
 
 #include "engine/tone.h"
 #include "output/block_allocator.h"
@@ -26,7 +27,7 @@ void RunProgram(QApplication& app) {
     output::PlayingFlag playing = 0;
     output::HeapAllocator allocator;
     output::SdlAudioBackend backend;
-    output::SdlSoundPlayer player;
+    output::SdlSoundPlayer player({app::InstalledDataFolder()});
     output::WaveOutput waveOutput(backend, player, allocator, {settings, *channel1, *channel2, playing});
 
     ui::Windows windows({settings, *channel1, *channel2, waveOutput, player, ui::ModalMessageBox});
@@ -43,6 +44,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(TONEGEN_VERSION));
+    // Lets a Wayland desktop match the windows to the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(TONEGEN_APP_ID));
     ui::SetUpApplication(app);
     // A failure while starting up (memory, most likely) is told in a message box, not a crash.
     try {
