@@ -22,3 +22,16 @@ bench: build
 
 clean:
 	@rm -rf $(BUILD_DIR)
+
+# Installing: `make install` (PREFIX=/usr/local, DESTDIR honoured); `make uninstall` removes what it wrote.
+PREFIX ?= /usr/local
+.PHONY: install uninstall
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing installed from $(BUILD_DIR)" >&2; exit 1; }
+	@xargs -d '\n' rm -f < $(BUILD_DIR)/install_manifest.txt
+	@sed -n 's|/[^/]*$$||p' $(BUILD_DIR)/install_manifest.txt | sort -u | grep '/tonegen$$' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+
