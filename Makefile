@@ -25,7 +25,7 @@ clean:
 
 # Installing: `make install` (PREFIX=/usr/local, DESTDIR honoured); `make uninstall` removes what it wrote.
 PREFIX ?= /usr/local
-.PHONY: install uninstall
+.PHONY: install uninstall package
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
@@ -35,3 +35,7 @@ uninstall:
 	@xargs -d '\n' rm -f < $(BUILD_DIR)/install_manifest.txt
 	@sed -n 's|/[^/]*$$||p' $(BUILD_DIR)/install_manifest.txt | sort -u | grep '/tonegen$$' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
 
+# The Debian package in $(BUILD_DIR), then its file list, its control fields and lintian's verdict.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
+	@scripts/check-package "$$(ls -t $(BUILD_DIR)/tonegen_*.deb | head -n 1)"
