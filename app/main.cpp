@@ -7,7 +7,6 @@
 
 #include "app/command_line.h"
 #include "app/data_folder.h"
-
 #include "engine/tone.h"
 #include "output/block_allocator.h"
 #include "output/sdl_audio_backend.h"
@@ -43,7 +42,6 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral(TONEGEN_VERSION));
     // Lets a Wayland desktop match the windows to the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(TONEGEN_APP_ID));
     ui::SetUpApplication(app);
