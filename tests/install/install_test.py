@@ -33,8 +33,12 @@ def fail(message):
     session.fail(message)
 
 
+# cpack and lintian take a minute or more on a busy machine.
+TOOL_TIMEOUT = 300.0
+
+
 def run(*command, **options):
-    result = subprocess.run(command, capture_output=True, text=True, timeout=session.TIMEOUT * 4, **options)
+    result = subprocess.run(command, capture_output=True, text=True, timeout=TOOL_TIMEOUT, **options)
     return result.returncode, result.stdout + result.stderr
 
 
