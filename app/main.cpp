@@ -1,9 +1,12 @@
 // Start-up: the program's one set of tone data and sound devices, its three windows, the event loop.
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
+#include "app/command_line.h"
+#include "app/data_folder.h"
 #include "engine/tone.h"
 #include "output/block_allocator.h"
 #include "output/fallback_backend.h"
@@ -28,7 +31,7 @@ void RunProgram(QApplication& app) {
     output::PulseAudioBackend serverDevice;
     output::SdlAudioBackend sdlDevice;
     output::FallbackBackend backend(serverDevice, sdlDevice);
-    output::SdlSoundPlayer player;
+    output::SdlSoundPlayer player({app::InstalledDataFolder()});
     output::WaveOutput waveOutput(backend, player, allocator, {settings, *channel1, *channel2, playing});
 
     ui::Windows windows({settings, *channel1, *channel2, waveOutput, player, ui::ModalMessageBox});
@@ -38,7 +41,14 @@ void RunProgram(QApplication& app) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the application object, which needs a display.
+    if (const auto reply = app::CommandLineReply(argc, argv)) {
+        std::fputs(reply->c_str(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
+    // Lets a Wayland desktop match the windows to the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(TONEGEN_APP_ID));
     ui::SetUpApplication(app);
     // A failure while starting up (memory, most likely) is told in a message box, not a crash.
     try {

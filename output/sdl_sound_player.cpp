@@ -96,7 +96,7 @@ void SdlSoundPlayer::Mixer::Play(const std::string& file, int loops) {
     }
 }
 
-SdlSoundPlayer::SdlSoundPlayer() : mixer_(std::make_unique<Mixer>()) {}
+SdlSoundPlayer::SdlSoundPlayer(std::vector<std::filesystem::path>) : mixer_(std::make_unique<Mixer>()) {}
 
 SdlSoundPlayer::~SdlSoundPlayer() = default;
 

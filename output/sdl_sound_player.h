@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "output/sound_player.h"
 
@@ -9,7 +11,7 @@ namespace output {
 // Sound files through SDL2_mixer, on a device of its own.
 class SdlSoundPlayer final : public SoundPlayer {
 public:
-    SdlSoundPlayer();
+    explicit SdlSoundPlayer(std::vector<std::filesystem::path> fallbackFolders = {});
     ~SdlSoundPlayer() override;
     SdlSoundPlayer(const SdlSoundPlayer&) = delete;
     SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
