@@ -2,7 +2,7 @@ BUILD_DIR := build
 JOBS := $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench soak clean
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,10 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+
+# Not part of the tests: a minute of sound beside a heavy load, then the figures at rest.
+soak: build
+	@scripts/soak $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -15,6 +15,10 @@ constexpr std::uint32_t StreamChannels = 2;
 constexpr std::uint32_t QueueMilliseconds = 1000;       // what the server holds for us
 constexpr std::uint32_t OutputLatencyMilliseconds = 20;  // what the output renders ahead
 constexpr pa_usec_t IdleCloseMicroseconds = 500'000;     // a stream kept for the next restart
+// A stop empties the server's queue only after this: a restart writes its new block
+// within it, replacing the queue seamlessly, where an empty queue in between would be
+// heard as a moment of silence.
+constexpr pa_usec_t StopFlushMicroseconds = 40'000;
 constexpr pa_usec_t WaitMicroseconds = 5'000'000;        // for the server to answer
 
 std::uint32_t BytesFor(std::uint32_t rate, std::uint32_t milliseconds) {
@@ -38,6 +42,7 @@ struct PulseAudioBackend::Connection {
     StreamHandle stream;
     std::uint32_t streamRate = 0;
     pa_time_event* idleClose = nullptr;
+    pa_time_event* pendingFlush = nullptr;
     LoopPlayback playback;  // read by Feed until a Reset
     bool open = false;
     std::string lastReport;
@@ -50,6 +55,8 @@ struct PulseAudioBackend::Connection {
     void Feed(std::size_t bytes, pa_seek_mode_t seek);
     void CancelIdleClose();
     void CloseWhenIdle();
+    void CancelFlush();
+    void FlushSoon();
     std::string ContextError() const;
 };
 
@@ -99,6 +106,7 @@ bool PulseAudioBackend::Connection::Connect() {
         return true;
     }
     CancelIdleClose();
+    CancelFlush();
     stream.reset();
     context.reset();
     ProplistHandle props(pa_proplist_new());
@@ -131,6 +139,7 @@ bool PulseAudioBackend::Connection::OpenStream(std::uint32_t rate) {
     if (stream && streamRate == rate && pa_stream_get_state(stream.get()) == PA_STREAM_READY) {
         return true;
     }
+    CancelFlush();
     stream.reset();
     const pa_sample_spec spec{PA_SAMPLE_U8, rate, StreamChannels};
     ProplistHandle props(pa_proplist_new());
@@ -213,7 +222,34 @@ void PulseAudioBackend::Connection::CloseWhenIdle() {
             auto* connection = static_cast<Connection*>(self);
             api->time_free(event);
             connection->idleClose = nullptr;
+            connection->CancelFlush();
             connection->stream.reset();
+        },
+        this);
+}
+
+void PulseAudioBackend::Connection::CancelFlush() {
+    if (pendingFlush != nullptr) {
+        pa_threaded_mainloop_get_api(loop.get())->time_free(pendingFlush);
+        pendingFlush = nullptr;
+    }
+}
+
+void PulseAudioBackend::Connection::FlushSoon() {
+    if (pendingFlush != nullptr || !stream || !context) {
+        return;
+    }
+    pendingFlush = pa_context_rttime_new(
+        context.get(), pa_rtclock_now() + StopFlushMicroseconds,
+        [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self) {
+            auto* connection = static_cast<Connection*>(self);
+            api->time_free(event);
+            connection->pendingFlush = nullptr;
+            if (connection->stream && pa_stream_get_state(connection->stream.get()) == PA_STREAM_READY) {
+                if (pa_operation* op = pa_stream_flush(connection->stream.get(), nullptr, nullptr)) {
+                    pa_operation_unref(op);
+                }
+            }
         },
         this);
 }
@@ -231,6 +267,7 @@ PulseAudioBackend::~PulseAudioBackend() {
     }
     MainloopLock lock(connection_->loop.get());
     connection_->CancelIdleClose();
+    connection_->CancelFlush();
     connection_->stream.reset();
     connection_->context.reset();
 }
@@ -278,6 +315,7 @@ bool PulseAudioBackend::Write(const LoopBuffer& buffer) {
         c.Report("cannot play", c.ContextError());
         return false;
     }
+    c.CancelFlush();
     c.playback = PlaybackOf(buffer, c.playback.channels);
     // Whatever is still queued is replaced from the server's read position on.
     c.Feed(BytesFor(c.streamRate, QueueMilliseconds), PA_SEEK_RELATIVE_ON_READ);
@@ -296,11 +334,7 @@ void PulseAudioBackend::Reset() {
     }
     MainloopLock lock(c.loop.get());
     c.playback = PlaybackOf(LoopBuffer{}, c.playback.channels);
-    if (c.stream && pa_stream_get_state(c.stream.get()) == PA_STREAM_READY) {
-        if (pa_operation* op = pa_stream_flush(c.stream.get(), nullptr, nullptr)) {
-            pa_operation_unref(op);
-        }
-    }
+    c.FlushSoon();
 }
 
 void PulseAudioBackend::Close() {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 extern char** environ;
@@ -74,6 +75,12 @@ std::size_t PulseCapture::Size() {
 std::vector<std::uint8_t> PulseCapture::Bytes() {
     std::lock_guard lock(mutex_);
     return bytes_;
+}
+
+std::vector<std::uint8_t> PulseCapture::BytesSince(std::size_t from) {
+    std::lock_guard lock(mutex_);
+    from = std::min(from, bytes_.size());
+    return std::vector<std::uint8_t>(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end());
 }
 
 bool PulseCapture::WaitFor(const std::function<bool(const std::vector<std::uint8_t>&)>& done,

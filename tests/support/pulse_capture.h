@@ -33,6 +33,8 @@ public:
     bool Started();
     std::size_t Size();
     std::vector<std::uint8_t> Bytes();
+    // The bytes recorded from index `from` on.
+    std::vector<std::uint8_t> BytesSince(std::size_t from);
     // Waits until `done` holds for the bytes so far, at most `timeout`; false on timeout.
     bool WaitFor(const std::function<bool(const std::vector<std::uint8_t>&)>& done,
                  std::chrono::seconds timeout = std::chrono::seconds(60));

@@ -1,0 +1,217 @@
+// Plays the tone through the wave output for a while, changing a setting every few seconds,
+// and checks from what the test server's sink recorded that every change was heard from
+// the new block's first byte and that nothing else broke the sound: each inserted silence
+// or lost stretch is a gap. Prints the gaps and how long each change took to be heard.
+//
+// Usage: tone_soak [server|sdl] [SECONDS]   (PULSE_SERVER pointing at the test server)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/pcm_block.h"
+#include "engine/tone.h"
+#include "output/pulse_audio_backend.h"
+#include "output/sdl_audio_backend.h"
+#include "output/wave_output.h"
+#include "pulse_capture.h"
+#include "sound_bytes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testsupport::Bytes;
+
+constexpr auto ChangeEvery = std::chrono::seconds(2);
+constexpr std::size_t Signature = 256;  // bytes that identify where a block starts
+constexpr auto LatencyPoll = std::chrono::milliseconds(1);
+constexpr auto LatencyGiveUp = std::chrono::seconds(1);
+
+class NoPlayer final : public output::SoundPlayer {
+public:
+    void PlayOnce(const std::string&) override {}
+    void PlayLooping(const std::string&) override {}
+    void Stop() override {}
+};
+
+class CountingOwner final : public output::WaveOwner {
+public:
+    void ShowMessage(const std::string& text, const std::string&, output::MessageButtons, output::MessageIcon) override {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+        ++messages;
+    }
+    void SetCaption(const std::string&) override {}
+    void DrawScopesNow() override {}
+    int messages = 0;
+};
+
+// The k-th setting: the frequencies climb a little at each change, and every third one is mono.
+engine::ToneSettings SettingFor(int k) {
+    engine::ToneSettings settings;
+    settings.channel1 = {400 + 7 * k, 50 + (k % 4) * 10, engine::WaveKind::Sine};
+    settings.channel2 = {398 + 5 * k, 50, k % 5 == 4 ? engine::WaveKind::Square : engine::WaveKind::Sine};
+    settings.outputMode = k % 3 == 2 ? engine::OutputMode::Mono : engine::OutputMode::Stereo;
+    return settings;
+}
+
+// What the stereo sink records of one setting's looping buffer, long enough for one segment.
+Bytes HeardFor(const engine::ToneSettings& settings) {
+    auto channel1 = std::make_unique<engine::SampleTable>();
+    auto channel2 = std::make_unique<engine::SampleTable>();
+    engine::SynthesizeChannels(settings, *channel1, *channel2);
+    Bytes block(engine::PcmBlockBytes);
+    engine::BuildPcmBlock(settings.outputMode, *channel1, *channel2, block.data());
+    block.resize(engine::PlayedBytes);
+    const int channels = settings.outputMode == engine::OutputMode::Stereo ? 2 : 1;
+    return testsupport::AsHeard(block, channels);
+}
+
+std::size_t Find(const Bytes& haystack, const Bytes& needle, std::size_t from) {
+    if (from >= haystack.size()) {
+        return std::string::npos;
+    }
+    const auto at = std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(), needle.begin(),
+                                needle.begin() + static_cast<std::ptrdiff_t>(std::min(Signature, needle.size())));
+    return at == haystack.end() ? std::string::npos : static_cast<std::size_t>(at - haystack.begin());
+}
+
+struct Segment {
+    Bytes heard;                 // what this setting sounds like
+    std::size_t start = 0;       // where it starts in the recording
+    double latencyMs = -1;       // from the change to its first bytes arriving
+};
+
+struct Gap {
+    std::size_t segment;
+    std::size_t at;  // bytes into the segment
+    std::size_t silentBytes;
+};
+
+// Within each segment the recording must be the setting's loop from its first byte on.
+std::vector<Gap> FindGaps(const Bytes& recording, const std::vector<Segment>& segments, std::size_t stoppedAt) {
+    std::vector<Gap> gaps;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const std::size_t end = k + 1 < segments.size() ? segments[k + 1].start : std::min(stoppedAt, recording.size());
+        const Bytes& loop = segments[k].heard;
+        for (std::size_t at = segments[k].start; at < end; ++at) {
+            if (recording[at] != loop[(at - segments[k].start) % loop.size()]) {
+                std::size_t silent = 0;
+                while (at + silent < end && recording[at + silent] == testsupport::Silence) {
+                    ++silent;
+                }
+                gaps.push_back({k, at - segments[k].start, silent});
+                break;  // one gap per segment at most: the rest of it is out of step
+            }
+        }
+    }
+    return gaps;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return -1;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const std::string device = argc > 1 ? argv[1] : "server";
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    std::unique_ptr<output::AudioBackend> backend;
+    if (device == "sdl") {
+        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+        backend = std::make_unique<output::SdlAudioBackend>();
+    } else {
+        backend = std::make_unique<output::PulseAudioBackend>();
+    }
+
+    testsupport::PulseCapture capture;
+    if (!capture.Started()) {
+        std::fprintf(stderr, "tone_soak: cannot record from the test server (PULSE_SERVER?)\n");
+        return 2;
+    }
+    engine::ToneSettings settings = SettingFor(0);
+    auto channel1 = std::make_unique<engine::SampleTable>();
+    auto channel2 = std::make_unique<engine::SampleTable>();
+    output::PlayingFlag playing = 0;
+    NoPlayer player;
+    output::HeapAllocator allocator;
+    CountingOwner owner;
+    output::WaveOutput wave(*backend, player, allocator, {settings, *channel1, *channel2, playing});
+
+    std::vector<Segment> segments;
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    for (int k = 0; Clock::now() < end; ++k) {
+        settings = SettingFor(k);
+        Segment segment;
+        segment.heard = HeardFor(settings);
+        const std::size_t searchFrom = capture.Size();
+        const auto changed = Clock::now();
+        if (k == 0) {
+            wave.StartOutput(owner);
+        } else {
+            wave.RestartIfPlaying(owner);
+        }
+        // First arrival of the new block's opening bytes at the recorder.
+        while (Clock::now() - changed < LatencyGiveUp) {
+            if (Find(capture.BytesSince(searchFrom > Signature ? searchFrom - Signature : 0), segment.heard, 0) !=
+                std::string::npos) {
+                segment.latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - changed).count();
+                break;
+            }
+            std::this_thread::sleep_for(LatencyPoll);
+        }
+        segments.push_back(std::move(segment));
+        std::this_thread::sleep_until(changed + ChangeEvery);
+    }
+    // What had been recorded before the stop was played before it.
+    const std::size_t stoppedAt = capture.Size();
+    wave.StopButton();
+    capture.WaitForMore(testsupport::CaptureBytesPerSecond / 2);
+
+    const Bytes recording = capture.Bytes();
+    std::size_t from = 0;
+    int unheard = 0;
+    for (Segment& segment : segments) {
+        const std::size_t at = Find(recording, segment.heard, from);
+        if (at == std::string::npos) {
+            ++unheard;
+            segment.start = from;
+            continue;
+        }
+        segment.start = at;
+        from = at + 1;
+    }
+    const std::vector<Gap> gaps = FindGaps(recording, segments, stoppedAt);
+    std::size_t silentBytes = 0;
+    for (const Gap& gap : gaps) {
+        silentBytes += gap.silentBytes;
+        std::printf("gap in setting %zu, %.3f s after its start: %.1f ms of silence\n", gap.segment,
+                    gap.at / double(testsupport::CaptureBytesPerSecond),
+                    gap.silentBytes * 1000.0 / testsupport::CaptureBytesPerSecond);
+    }
+    std::vector<double> latencies;
+    for (const Segment& segment : segments) {
+        if (segment.latencyMs >= 0) {
+            latencies.push_back(segment.latencyMs);
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("device %s, %d s, %zu settings (first start and %zu changes)\n", device.c_str(), seconds,
+                segments.size(), segments.size() - 1);
+    std::printf("gaps: %zu, silence inserted: %.1f ms; settings never heard: %d; messages: %d\n", gaps.size(),
+                silentBytes * 1000.0 / testsupport::CaptureBytesPerSecond, unheard, owner.messages);
+    if (!latencies.empty()) {
+        std::printf("change to first new byte at the recorder: median %.1f ms, min %.1f, max %.1f\n",
+                    Median(latencies), latencies.front(), latencies.back());
+    }
+    return gaps.empty() && unheard == 0 && owner.messages == 0 ? 0 : 1;
+}
