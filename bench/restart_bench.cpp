@@ -1,15 +1,18 @@
-// What a tone restart costs the user-interface thread, on SDL's dummy driver and on
-// PulseAudio (skipped when no server is reachable, e.g. run it under
-// tests/support/pulse-server and point PULSE_SERVER at it). The time per iteration is
-// wall-clock time of the calling thread; "restarts" is restarts per second.
+// What a tone restart costs the user-interface thread, on each tone device: straight on the
+// sound server, and through SDL on PulseAudio and on its dummy driver. The PulseAudio rows
+// are skipped when no server is reachable (run them under tests/support/pulse-server with
+// PULSE_SERVER pointing at it). Times are wall-clock time of the calling thread; "restarts"
+// is restarts per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/pcm_block.h"
 #include "engine/tone.h"
+#include "output/pulse_audio_backend.h"
 #include "output/sdl_audio_backend.h"
 #include "output/wave_output.h"
 
@@ -34,6 +37,16 @@ public:
     void DrawScopesNow() override {}
 };
 
+enum class Device { Server, SdlPulse, SdlDummy };
+
+std::unique_ptr<output::AudioBackend> Make(Device device) {
+    if (device == Device::Server) {
+        return std::make_unique<output::PulseAudioBackend>();
+    }
+    setenv("SDL_AUDIODRIVER", device == Device::SdlPulse ? "pulseaudio" : "dummy", 1);
+    return std::make_unique<output::SdlAudioBackend>();
+}
+
 std::vector<std::uint8_t> DefaultBlock() {
     auto channel1 = std::make_unique<engine::SampleTable>();
     auto channel2 = std::make_unique<engine::SampleTable>();
@@ -48,16 +61,14 @@ void CountRestarts(benchmark::State& state) {
 }
 
 // The device's part of a restart, as the wave output calls it, with a block built beforehand.
-// Alternating modes, every restart opens a new SDL device.
-void DeviceRestart(benchmark::State& state, const char* driver, bool alternateModes) {
-    setenv("SDL_AUDIODRIVER", driver, 1);
+void DeviceRestart(benchmark::State& state, Device device, bool alternateModes) {
+    const auto backend = Make(device);
     const std::vector<std::uint8_t> block = DefaultBlock();
     const output::LoopBuffer buffer{block.data(), static_cast<std::uint32_t>(engine::PlayedBytes),
                                     output::LoopBegin | output::LoopEnd, output::LoopCount};
     const output::WaveFormat formats[] = {output::FormatFor(OutputMode::Stereo), output::FormatFor(OutputMode::Mono)};
-    output::SdlAudioBackend backend;
-    if (!backend.Open(output::FirstDevice, formats[0]) || !backend.Write(buffer)) {
-        state.SkipWithError("no device on this driver");
+    if (!backend->Open(output::FirstDevice, formats[0]) || !backend->Write(buffer)) {
+        state.SkipWithError("no device here");
         return;
     }
     std::size_t next = 0;
@@ -65,35 +76,39 @@ void DeviceRestart(benchmark::State& state, const char* driver, bool alternateMo
         if (alternateModes) {
             next = 1 - next;
         }
-        backend.Reset();
-        backend.Close();
-        if (!backend.Open(output::FirstDevice, formats[next]) || !backend.Write(buffer)) {
+        backend->Reset();
+        backend->Close();
+        if (!backend->Open(output::FirstDevice, formats[next]) || !backend->Write(buffer)) {
             state.SkipWithError("the restart did not play");
             break;
         }
     }
-    backend.Reset();
-    backend.Close();
+    backend->Reset();
+    backend->Close();
     CountRestarts(state);
 }
 
-// A whole restart after a setting change: stop, synthesize, build, open, write.
-void WholeRestart(benchmark::State& state, const char* driver) {
-    setenv("SDL_AUDIODRIVER", driver, 1);
+// A whole restart after a setting change: stop, synthesize, build, open, write; with a
+// change between mono and stereo before every other one when `alternateModes`.
+void WholeRestart(benchmark::State& state, Device device, bool alternateModes) {
+    const auto backend = Make(device);
     auto channel1 = std::make_unique<engine::SampleTable>();
     auto channel2 = std::make_unique<engine::SampleTable>();
+    engine::ToneSettings settings = DefaultTones;
     output::PlayingFlag playing = 0;
-    output::SdlAudioBackend backend;
     SilentPlayer player;
     output::HeapAllocator allocator;
     QuietOwner owner;
-    output::WaveOutput wave(backend, player, allocator, {DefaultTones, *channel1, *channel2, playing});
+    output::WaveOutput wave(*backend, player, allocator, {settings, *channel1, *channel2, playing});
     wave.StartOutput(owner);
     if (!wave.DeviceOpen()) {
-        state.SkipWithError("no device on this driver");
+        state.SkipWithError("no device here");
         return;
     }
     for (auto _ : state) {
+        if (alternateModes) {
+            settings.outputMode = settings.outputMode == OutputMode::Stereo ? OutputMode::Mono : OutputMode::Stereo;
+        }
         wave.RestartIfPlaying(owner);
     }
     if (!wave.DeviceOpen()) {
@@ -103,11 +118,20 @@ void WholeRestart(benchmark::State& state, const char* driver) {
     CountRestarts(state);
 }
 
-BENCHMARK_CAPTURE(DeviceRestart, dummy, "dummy", false)->UseRealTime();
-BENCHMARK_CAPTURE(DeviceRestart, pulse, "pulseaudio", false)->UseRealTime();
-BENCHMARK_CAPTURE(DeviceRestart, dummy_mode_change, "dummy", true)->UseRealTime();
-BENCHMARK_CAPTURE(DeviceRestart, pulse_mode_change, "pulseaudio", true)->UseRealTime();
-BENCHMARK_CAPTURE(WholeRestart, dummy, "dummy")->UseRealTime();
-BENCHMARK_CAPTURE(WholeRestart, pulse, "pulseaudio")->UseRealTime();
+BENCHMARK_CAPTURE(WholeRestart, server_same_mode, Device::Server, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WholeRestart, server_mode_change, Device::Server, true)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WholeRestart, sdl_pulse_same_mode, Device::SdlPulse, false)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WholeRestart, sdl_pulse_mode_change, Device::SdlPulse, true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WholeRestart, sdl_dummy_same_mode, Device::SdlDummy, false)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeviceRestart, server, Device::Server, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeviceRestart, server_mode_change, Device::Server, true)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeviceRestart, sdl_pulse, Device::SdlPulse, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeviceRestart, sdl_dummy, Device::SdlDummy, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
