@@ -11,9 +11,9 @@ void PlainSineSamples(std::int32_t f, std::int32_t a, std::int32_t* out, std::in
 // True where VectorSineSamples can run: an x86-64 processor with AVX2 and FMA.
 bool VectorSineAvailable();
 
-// The same samples, four at a time through the C library's vector sine. That sine may
-// differ from the scalar one in the last bit, which matters only where sin * a lies
-// next to a whole number: those samples are taken from the scalar sine.
+// The same samples, four at a time through a vector sine of its own. That sine differs
+// from the C library's in the last bits, which matters only where sin * a lies next to a
+// whole number: those samples are taken from the C library's sine.
 void VectorSineSamples(std::int32_t f, std::int32_t a, std::int32_t* out, std::int32_t count);
 
 }  // namespace engine

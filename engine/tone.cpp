@@ -10,49 +10,57 @@ namespace {
 
 constexpr std::int32_t HalfCycle = SampleRate / 2;
 
+// `b` is the position in the cycle; `secondHalf` whether it is at HalfCycle or past it,
+// told apart beforehand so that no floating-point comparison stands in the loops.
+std::int32_t SquareSample(std::int32_t a, bool secondHalf) { return secondHalf ? -a : a; }
+
+std::int32_t SawtoothSample(std::int32_t a, double b, bool secondHalf) {
+    // v - 0.0 is v to the bit, so the second half's shift is chosen without a branch.
+    const double v = 2.0 * a * b / SampleRate;
+    return static_cast<std::int32_t>(v - (secondHalf ? 2.0 * a : 0.0));
+}
+
 // Square and sawtooth read the position within the cycle, fmod(f * i, SampleRate) in
 // units of 1 / SampleRate of a cycle. Where f * i cannot overflow and f is not negative
-// that is the integer remainder, which a running sum gives without a division.
+// that is the integer remainder, which vectorizes where fmod does not.
 bool CountsWholeCycles(std::int32_t f) {
     return f >= 0 && f <= std::numeric_limits<std::int32_t>::max() / (SampleRate - 1);
 }
 
-// First the positions into `out`, then each turned into its sample: the second pass
-// has no carried state, so it vectorizes.
-template <typename Sample>
-void FromCyclePositions(std::int32_t f, std::int32_t* out, Sample sample) {
+double CyclePosition(std::int32_t f, std::int32_t i) { return std::fmod(static_cast<double>(f * i), SampleRate); }
+
+// Built twice, for AVX2 and for any x86-64, and chosen when the program loads: the same
+// arithmetic, more lanes at a time where the processor has them.
+#if defined(__x86_64__)
+#define ANY_VECTOR_WIDTH __attribute__((target_clones("avx2", "default")))
+#else
+#define ANY_VECTOR_WIDTH
+#endif
+
+ANY_VECTOR_WIDTH void SquareSamples(std::int32_t f, std::int32_t a, std::int32_t* out) {
     if (!CountsWholeCycles(f)) {
         for (std::int32_t i = 0; i < SampleRate; ++i) {
-            out[i] = sample(std::fmod(static_cast<double>(f * i), SampleRate));
+            out[i] = SquareSample(a, CyclePosition(f, i) >= HalfCycle);
         }
         return;
     }
-    const std::int32_t step = f % SampleRate;
-    std::int32_t position = 0;
     for (std::int32_t i = 0; i < SampleRate; ++i) {
-        out[i] = position;
-        position += step;
-        if (position >= SampleRate) {
-            position -= SampleRate;
-        }
-    }
-    for (std::int32_t i = 0; i < SampleRate; ++i) {
-        out[i] = sample(static_cast<double>(out[i]));
+        out[i] = SquareSample(a, f * i % SampleRate >= HalfCycle);
     }
 }
 
-void SquareSamples(std::int32_t f, std::int32_t a, std::int32_t* out) {
-    FromCyclePositions(f, out, [a](double b) { return b < HalfCycle ? a : -a; });
-}
-
-void SawtoothSamples(std::int32_t f, std::int32_t a, std::int32_t* out) {
-    FromCyclePositions(f, out, [a](double b) {
-        double v = 2.0 * a * b / SampleRate;
-        if (b >= HalfCycle) {
-            v = v - 2.0 * a;
+ANY_VECTOR_WIDTH void SawtoothSamples(std::int32_t f, std::int32_t a, std::int32_t* out) {
+    if (!CountsWholeCycles(f)) {
+        for (std::int32_t i = 0; i < SampleRate; ++i) {
+            const double b = CyclePosition(f, i);
+            out[i] = SawtoothSample(a, b, b >= HalfCycle);
         }
-        return static_cast<std::int32_t>(v);
-    });
+        return;
+    }
+    for (std::int32_t i = 0; i < SampleRate; ++i) {
+        const std::int32_t b = f * i % SampleRate;
+        out[i] = SawtoothSample(a, static_cast<double>(b), b >= HalfCycle);
+    }
 }
 
 void SynthesizeChannel(const ChannelSettings& channel, SampleTable& table, SinePath path) {
