@@ -31,6 +31,8 @@ constexpr auto ChangeEvery = std::chrono::seconds(2);
 constexpr std::size_t Signature = 256;  // bytes that identify where a block starts
 constexpr auto LatencyPoll = std::chrono::milliseconds(1);
 constexpr auto LatencyGiveUp = std::chrono::seconds(1);
+constexpr int RestPlays = 5;
+constexpr auto RestBeforePlay = std::chrono::milliseconds(1500);
 
 class NoPlayer final : public output::SoundPlayer {
 public:
@@ -112,6 +114,20 @@ std::vector<Gap> FindGaps(const Bytes& recording, const std::vector<Segment>& se
     return gaps;
 }
 
+// Milliseconds from `since` until the opening bytes of `heard` reach the recorder after
+// byte `searchFrom`, or -1 when they do not within LatencyGiveUp.
+double TimeToArrival(testsupport::PulseCapture& capture, const Bytes& heard, std::size_t searchFrom,
+                     Clock::time_point since) {
+    while (Clock::now() - since < LatencyGiveUp) {
+        if (Find(capture.BytesSince(searchFrom > Signature ? searchFrom - Signature : 0), heard, 0) !=
+            std::string::npos) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+        }
+        std::this_thread::sleep_for(LatencyPoll);
+    }
+    return -1;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) {
         return -1;
@@ -160,15 +176,7 @@ int main(int argc, char* argv[]) {
         } else {
             wave.RestartIfPlaying(owner);
         }
-        // First arrival of the new block's opening bytes at the recorder.
-        while (Clock::now() - changed < LatencyGiveUp) {
-            if (Find(capture.BytesSince(searchFrom > Signature ? searchFrom - Signature : 0), segment.heard, 0) !=
-                std::string::npos) {
-                segment.latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - changed).count();
-                break;
-            }
-            std::this_thread::sleep_for(LatencyPoll);
-        }
+        segment.latencyMs = TimeToArrival(capture, segment.heard, searchFrom, changed);
         segments.push_back(std::move(segment));
         std::this_thread::sleep_until(changed + ChangeEvery);
     }
@@ -213,5 +221,19 @@ int main(int argc, char* argv[]) {
         std::printf("change to first new byte at the recorder: median %.1f ms, min %.1f, max %.1f\n",
                     Median(latencies), latencies.front(), latencies.back());
     }
+
+    // From rest: the device has let go of the server before each play.
+    std::vector<double> fromRest;
+    for (int k = 0; k < RestPlays; ++k) {
+        std::this_thread::sleep_for(RestBeforePlay);
+        const std::size_t searchFrom = capture.Size();
+        const auto clicked = Clock::now();
+        wave.StartOutput(owner);
+        fromRest.push_back(TimeToArrival(capture, HeardFor(settings), searchFrom, clicked));
+        wave.StopButton();
+    }
+    std::sort(fromRest.begin(), fromRest.end());
+    std::printf("play from rest to first byte at the recorder: median %.1f ms, min %.1f, max %.1f\n",
+                Median(fromRest), fromRest.front(), fromRest.back());
     return gaps.empty() && unheard == 0 && owner.messages == 0 ? 0 : 1;
 }
