@@ -1,0 +1,68 @@
+// The tone's device choice: the sound server's when it opens, SDL's otherwise.
+#include "output/fallback_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "fakes.h"
+#include "output/wave_output.h"
+
+namespace {
+
+using output::FormatFor;
+
+struct FallbackTest : ::testing::Test {
+    fakes::Log preferredLog;
+    fakes::Log fallbackLog;
+    fakes::Backend preferred{preferredLog};
+    fakes::Backend fallback{fallbackLog};
+    output::FallbackBackend backend{preferred, fallback};
+    const std::uint8_t data[4] = {1, 2, 3, 4};
+    const output::LoopBuffer buffer{data, 4, output::LoopBegin | output::LoopEnd, 100};
+};
+
+TEST_F(FallbackTest, EveryCallGoesToTheDeviceThatOpened) {
+    struct Case {
+        const char* name;
+        bool preferredOpens;
+        fakes::Log expectedPreferred;
+        fakes::Log expectedFallback;
+    };
+    const Case cases[] = {
+        {"preferred opens", true, {"open", "write", "reset", "close"}, {}},
+        {"preferred refuses", false, {"open"}, {"open", "write", "reset", "close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferredLog.clear();
+        fallbackLog.clear();
+        preferred.refuseOpen = !c.preferredOpens;
+
+        ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Stereo)));
+        EXPECT_TRUE(backend.Write(buffer));
+        backend.Reset();
+        backend.Close();
+        EXPECT_EQ(preferredLog, c.expectedPreferred);
+        EXPECT_EQ(fallbackLog, c.expectedFallback);
+    }
+}
+
+TEST_F(FallbackTest, RefusesASecondOpenAndFailsWhenNeitherOpens) {
+    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Stereo)));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Mono)));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("already open"), std::string::npos);
+    backend.Close();
+
+    preferred.refuseOpen = true;
+    fallback.refuseOpen = true;
+    EXPECT_FALSE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Stereo)));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(backend.Write(buffer));
+    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+    backend.Reset();
+    backend.Close();
+}
+
+}  // namespace
