@@ -86,6 +86,11 @@ void TForm2::Button1Click() { hide(); }
 
 void TForm2::Button2Click() { hide(); }
 
+void TForm2::showEvent(QShowEvent* event) {
+    (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->setFocus();
+    QDialog::showEvent(event);
+}
+
 void TForm2::keyPressEvent(QKeyEvent* event) {
     if (PressFocusedButton(*this, *event)) return;
     if (IsEnter(*event)) {

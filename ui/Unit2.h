@@ -31,6 +31,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The keyboard starts on the chosen mode, where Tab into the group lands too.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void NameControls();
