@@ -81,8 +81,9 @@ void TForm3::NameControls() {
     Name(Edit7, QStringLiteral("出力モード"), QStringLiteral("MONORAL か STEREO"));
     Name(BitBtn4, QStringLiteral("再生"), QStringLiteral("トーンを鳴らす"));
     Name(BitBtn5, QStringLiteral("停止"), QStringLiteral("トーンと音声ファイルを止める"));
-    Button4->setAccessibleDescription(QStringLiteral("TEST.wav をくり返し再生"));
-    Button1->setAccessibleDescription(QStringLiteral("_temp.wav をくり返し再生"));
+    // Named after their files as well as their captions: 再生 alone is the play button's name.
+    Name(Button4, QStringLiteral("TEST (TEST.wav)"), QStringLiteral("TEST.wav をくり返し再生"));
+    Name(Button1, QStringLiteral("再生 (_temp.wav)"), QStringLiteral("_temp.wav をくり返し再生"));
     Button3->setAccessibleDescription(QStringLiteral("このウィンドウを閉じる（トーンは止まりません）"));
     NameSection({QStringLiteral("右"), Edit4, ScrollBar2, UpDown2, Edit5, BitBtn7, BitBtn8, BitBtn9, BitBtn10, Label2,
                  Edit6, PaintBox2});
