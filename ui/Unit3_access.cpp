@@ -22,7 +22,10 @@ QString WaveName(engine::WaveKind kind) {
 }
 
 QString ChannelText(const engine::ChannelSettings& channel) {
-    return QStringLiteral("%1 Hz、振幅 %2、%3").arg(channel.frequency).arg(channel.amplitude).arg(WaveName(channel.waveKind));
+    return QStringLiteral("%1 Hz、振幅 %2、%3")
+        .arg(channel.frequency)
+        .arg(channel.amplitude)
+        .arg(WaveName(channel.waveKind));
 }
 
 // One channel's section, which differ only in their controls and the side they play on.

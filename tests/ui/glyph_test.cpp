@@ -78,7 +78,8 @@ TEST(GlyphButtons, DrawTheirPicturesAtTwiceTheDensityWithoutBlending) {
         // The dot is a smooth circle at every ratio; the others have hard edges only, so an
         // enlarged bitmap would show colours between theirs.
         if (name == "BitBtn6" || name == "BitBtn10") continue;
-        const QImage once = button->icon().pixmap(button->iconSize(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage once =
+            button->icon().pixmap(button->iconSize(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage twice = sharp.toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_TRUE(Colours(once).contains(Colours(twice))) << name.toStdString();
     }
@@ -95,7 +96,8 @@ TEST(GlyphButtons, LinesKeepTheirPlaceAndWidthAtRatioTwo) {
     for (int y = 0; y < once.height(); ++y) {
         for (int x = 0; x < once.width(); ++x) {
             const bool darkOnce = once.pixel(x, y) == 0xFF000000;
-            const bool darkTwice = twice.pixel(2 * x, 2 * y) == 0xFF000000 || twice.pixel(2 * x + 1, 2 * y + 1) == 0xFF000000;
+            const bool darkTwice =
+                twice.pixel(2 * x, 2 * y) == 0xFF000000 || twice.pixel(2 * x + 1, 2 * y + 1) == 0xFF000000;
             dark += darkOnce;
             agree += darkOnce && darkTwice;
         }
