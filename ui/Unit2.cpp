@@ -1,7 +1,10 @@
 #include "ui/Unit2.h"
 
+#include <QKeyEvent>
+
 #include "ui/controls.h"
 #include "ui/fonts.h"
+#include "ui/keyboard.h"
 #include "ui/outer_size.h"
 
 namespace ui {
@@ -11,9 +14,22 @@ constexpr QPoint WindowPosition{202, 135};
 constexpr QSize OuterWindowSize{242, 126};
 constexpr int WindowFontPixels = 12;
 
+// A title and a close button only: no minimise or maximise.
+constexpr Qt::WindowFlags DialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+QPushButton* MakeDialogButton(QWidget* parent, const char* name, QRect rect, const QString& caption) {
+    auto* button = Place<QPushButton>(parent, name, rect);
+    button->setText(caption);
+    // Enter is handled by the dialog; a default button would also be drawn differently.
+    button->setAutoDefault(false);
+    return button;
+}
+
 }  // namespace
 
-TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3) : settings_(settings), form3_(form3) {
+TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
+    : QDialog(&form3, DialogFlags), settings_(settings), form3_(form3) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("MODE"));
     move(WindowPosition);
@@ -27,10 +43,9 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3) : settings_(settin
     RadioButton2 = Place<QRadioButton>(GroupBox1, "RadioButton2", {8, 40, 81, 25});
     RadioButton2->setText(QStringLiteral("STEREO"));
     RadioButton2->setChecked(true);
-    Button1 = Place<QPushButton>(this, "Button1", {144, 16, 65, 25});
-    Button1->setText(QStringLiteral("OK"));
-    Button2 = Place<QPushButton>(this, "Button2", {144, 56, 65, 25});
-    Button2->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+    Button1 = MakeDialogButton(this, "Button1", {144, 16, 65, 25}, QStringLiteral("OK"));
+    Button2 = MakeDialogButton(this, "Button2", {144, 56, 65, 25}, QStringLiteral("ｷｬﾝｾﾙ"));
+    NameControls();
 
     // Connected after the initial check, and on becoming checked only: neither building the
     // dialog nor clicking the button already checked runs a handler.
@@ -42,6 +57,18 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3) : settings_(settin
     });
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+}
+
+void TForm2::NameControls() {
+    setAccessibleName(QStringLiteral("MODE"));
+    setAccessibleDescription(QStringLiteral("出力モードの選択（次の再生から有効）"));
+    GroupBox1->setAccessibleName(QStringLiteral("MODE（出力モード）"));
+    RadioButton1->setAccessibleName(QStringLiteral("MONORAL（モノラル）"));
+    RadioButton1->setAccessibleDescription(QStringLiteral("左右を混ぜて 1 チャンネルで出力"));
+    RadioButton2->setAccessibleName(QStringLiteral("STEREO（ステレオ）"));
+    RadioButton2->setAccessibleDescription(QStringLiteral("右と左を別々のチャンネルで出力"));
+    Button1->setAccessibleDescription(QStringLiteral("ダイアログを閉じる"));
+    Button2->setAccessibleDescription(QStringLiteral("ダイアログを閉じる（選んだモードはそのまま）"));
 }
 
 void TForm2::RadioButton1Click() {
@@ -58,5 +85,23 @@ void TForm2::RadioButton2Click() {
 void TForm2::Button1Click() { hide(); }
 
 void TForm2::Button2Click() { hide(); }
+
+void TForm2::showEvent(QShowEvent* event) {
+    (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->setFocus();
+    QDialog::showEvent(event);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    if (PressFocusedButton(*this, *event)) return;
+    if (IsEnter(*event)) {
+        if (!event->isAutoRepeat()) Button1->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button2->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 }  // namespace ui

@@ -1,17 +1,18 @@
 #pragma once
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
 
 #include "engine/tone.h"
 #include "ui/Unit3.h"
 
 namespace ui {
 
-// The mode dialog: mono or stereo, taking effect at the next start of the tone.
-class TForm2 final : public QWidget {
+// The mode dialog: mono or stereo, taking effect at the next start of the tone. A modeless
+// dialog of the generator window; Enter is OK and Escape is ｷｬﾝｾﾙ.
+class TForm2 final : public QDialog {
     Q_OBJECT
 
 public:
@@ -28,7 +29,14 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // The keyboard starts on the chosen mode, where Tab into the group lands too.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void NameControls();
+
     engine::ToneSettings& settings_;
     TForm3& form3_;
 };

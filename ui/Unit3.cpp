@@ -4,7 +4,10 @@
 
 #include "ui/controls.h"
 #include "ui/fonts.h"
+#include "ui/held_controls.h"
+#include "ui/keyboard.h"
 #include "ui/painter_canvas.h"
+#include "ui/typed_number.h"
 
 namespace ui {
 namespace {
@@ -36,6 +39,8 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)) {
     CreateChannel1();
     CreateBottom();
     ConnectHandlers();
+    SetTabOrder();
+    NameControls();
     FormCreate();
 }
 
@@ -50,6 +55,10 @@ void TForm3::ConnectHandlers() {
     connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm3::Edit1Change);
     connect(Edit4, &QLineEdit::textChanged, this, &TForm3::Edit4Change);
+    connect(Edit1, &QLineEdit::editingFinished, this, &TForm3::Edit1Exit);
+    connect(Edit4, &QLineEdit::editingFinished, this, &TForm3::Edit4Exit);
+    connect(Edit3, &QLineEdit::editingFinished, this, &TForm3::Edit3Exit);
+    connect(Edit6, &QLineEdit::editingFinished, this, &TForm3::Edit6Exit);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm3::ScrollBar1Change);
     connect(ScrollBar2, &QScrollBar::valueChanged, this, &TForm3::ScrollBar2Change);
     connect(UpDown1, &UpDown::clicked, this, &TForm3::UpDown1Click);
@@ -99,10 +108,38 @@ void TForm3::Button1Click() { links_.player.PlayLooping("_temp.wav"); }
 
 void TForm3::Button3Click() { hide(); }
 
-// Typed text is only text: the scroll bars alone set the frequencies.
+// Text being typed is only text: it takes effect when the field is left or Enter is pressed.
 void TForm3::Edit1Change() {}
 
 void TForm3::Edit4Change() {}
+
+void TForm3::Edit1Exit() { ApplyTypedFrequency(Edit1, ScrollBar1); }
+
+void TForm3::Edit4Exit() { ApplyTypedFrequency(Edit4, ScrollBar2); }
+
+void TForm3::Edit3Exit() { ApplyTypedAmplitude(Edit3, UpDown1); }
+
+void TForm3::Edit6Exit() { ApplyTypedAmplitude(Edit6, UpDown2); }
+
+// A number in range moves the scroll bar there, whose handler rewrites the field and restarts;
+// anything else, or the value already set, puts the field back to the value set.
+void TForm3::ApplyTypedFrequency(QLineEdit* field, QScrollBar* bar) {
+    const std::optional<int> typed = TypedWholeNumber(field->text(), bar->minimum(), bar->maximum());
+    if (typed && *typed != bar->value()) {
+        bar->setValue(*typed);
+        return;
+    }
+    field->setText(FrequencyText(bar->value()));
+}
+
+void TForm3::ApplyTypedAmplitude(QLineEdit* field, UpDown* upDown) {
+    const std::optional<int> typed = TypedWholeNumber(field->text(), upDown->Minimum(), upDown->Maximum());
+    if (typed && *typed != upDown->Position()) {
+        upDown->MoveTo(*typed);
+        return;
+    }
+    field->setText(QString::number(upDown->Position()));
+}
 
 void TForm3::ScrollBar1Change() { FrequencyChanged(links_.settings.channel1, ScrollBar1, Edit1, Edit2); }
 
@@ -158,10 +195,21 @@ void TForm3::PaintScope(QPainter& painter, ScopeSource source) {
 
 void TForm3::ShowMessage(const std::string& text, const std::string& caption, output::MessageButtons,
                          output::MessageIcon icon) {
+    // One click, one step, at most one box: nothing held down may go on repeating behind it.
+    LetGoOfHeldControls(*this);
     links_.showMessage(*this, QString::fromStdString(text), QString::fromStdString(caption), icon);
 }
 
-void TForm3::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+// A start renames the window just before it synthesizes the tables the scopes draw, failed
+// starts too: from here on the scopes show the settings of this moment.
+void TForm3::SetCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+    DescribeScopes(links_.settings);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event) {
+    if (!PressFocusedButton(*this, *event)) QWidget::keyPressEvent(event);
+}
 
 void TForm3::DrawScopesNow() {
     PaintBox1->repaint();

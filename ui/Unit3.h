@@ -48,6 +48,11 @@ public:
     void Button3Click();
     void Edit1Change();
     void Edit4Change();
+    // Enter in a field, or leaving it, applies what was typed there.
+    void Edit1Exit();
+    void Edit4Exit();
+    void Edit3Exit();
+    void Edit6Exit();
     void ScrollBar1Change();
     void ScrollBar2Change();
     void UpDown1Click();
@@ -110,12 +115,21 @@ public:
     QFrame* Panel5;
     PaintBox* PaintBox3;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void CreateTopRow();
     void CreateChannel2();
     void CreateChannel1();
     void CreateBottom();
     void ConnectHandlers();
+    void SetTabOrder();
+    void NameControls();
+    // What the scopes show: the tables made at the last start, from these settings.
+    void DescribeScopes(const engine::ToneSettings& drawn);
+    void ApplyTypedFrequency(QLineEdit* field, QScrollBar* bar);
+    void ApplyTypedAmplitude(QLineEdit* field, UpDown* upDown);
     void FrequencyChanged(engine::ChannelSettings& channel, QScrollBar* bar, QLineEdit* frequency,
                           QLineEdit* wavelength);
     void AmplitudeChanged(engine::ChannelSettings& channel, UpDown* upDown, QLineEdit* amplitude);

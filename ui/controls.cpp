@@ -1,6 +1,10 @@
 #include "ui/controls.h"
 
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+
+#include "ui/focus_ring.h"
 
 namespace ui {
 namespace {
@@ -8,6 +12,22 @@ namespace {
 constexpr int MaximumFrequency = 2000;  // Hz
 constexpr int ArrowStep = 1;            // Hz
 constexpr int PageStep = 10;            // Hz
+
+class CaptionPanel final : public QFrame {
+public:
+    CaptionPanel(QWidget* parent, QString caption) : QFrame(parent), caption_(std::move(caption)) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        style()->drawItemText(&painter, rect(), Qt::AlignCenter, palette(), isEnabled(), caption_,
+                              QPalette::WindowText);
+    }
+
+private:
+    QString caption_;
+};
 
 }  // namespace
 
@@ -20,10 +40,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect rect, const QSt
     return button;
 }
 
-QPushButton* MakeBitBtn(QWidget* parent, const char* name, QRect rect, const QPixmap& glyph) {
+QPushButton* MakeBitBtn(QWidget* parent, const char* name, QRect rect, const Glyph& glyph) {
     auto* button = Place<QPushButton>(parent, name, rect);
-    button->setIcon(QIcon(glyph));
-    button->setIconSize(glyph.size());
+    button->setIcon(glyph.icon);
+    button->setIconSize(glyph.size);
     return button;
 }
 
@@ -44,13 +64,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const QString& 
 }
 
 QFrame* MakePanel(QWidget* parent, const char* name, QRect rect, const QString& caption) {
-    auto* panel = Place<QFrame>(parent, name, rect);
+    auto* panel = new CaptionPanel(parent, caption);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(rect);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    if (!caption.isEmpty()) {
-        auto* label = new QLabel(caption, panel);
-        label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(panel->rect());
-    }
     return panel;
 }
 
@@ -68,6 +85,9 @@ QScrollBar* MakeFrequencyBar(QWidget* parent, const char* name, QRect rect) {
     bar->setPageStep(PageStep);
     // Qt inverts the keys of horizontal bars by default; Right should raise the frequency.
     bar->setInvertedControls(false);
+    // Tab only: a click keeps the focus where it was, so the window looks as before to the mouse.
+    bar->setFocusPolicy(Qt::TabFocus);
+    ShowFocusRing(bar);
     return bar;
 }
 

@@ -1,9 +1,10 @@
 #include "ui/glyphs.h"
 
-#include <QPainter>
 #include <QPolygon>
 #include <cmath>
 #include <numbers>
+
+#include "ui/vector_icon.h"
 
 namespace ui {
 namespace {
@@ -14,25 +15,30 @@ constexpr int WaveHeight = 4;  // pixels above and below the zero line
 constexpr int DotGlyphSize = 9;
 constexpr int ButtonGlyphSize = 16;
 
-QPixmap Blank(int size, Qt::GlobalColor ground) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(ground);
-    return pixmap;
+// An aliased stroke covers the pixel to the right of and below its coordinates. When the
+// painter is scaled up, centre the strokes on those pixels so the lines keep their places.
+void CentreStrokes(QPainter& painter) {
+    if (painter.transform().m11() > 1) {
+        painter.translate(0.5, 0.5);
+    }
 }
 
-QPixmap WaveGlyph(const QPolygon& wave) {
-    QPixmap pixmap = Blank(WaveGlyphSize, Qt::white);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::gray);
-    painter.drawLine(0, ZeroRow, WaveGlyphSize - 1, ZeroRow);
-    painter.setPen(Qt::black);
-    painter.drawPolyline(wave);
-    return pixmap;
+Glyph WaveGlyph(QPolygon wave) {
+    const QSize size(WaveGlyphSize, WaveGlyphSize);
+    return {VectorIcon(size, Qt::white,
+                       [wave](QPainter& painter) {
+                           CentreStrokes(painter);
+                           painter.setPen(Qt::gray);
+                           painter.drawLine(0, ZeroRow, WaveGlyphSize - 1, ZeroRow);
+                           painter.setPen(Qt::black);
+                           painter.drawPolyline(wave);
+                       }),
+            size};
 }
 
 }  // namespace
 
-QPixmap SineGlyph() {
+Glyph SineGlyph() {
     QPolygon wave;
     for (int x = 0; x < WaveGlyphSize; ++x) {
         const double phase = 2 * std::numbers::pi * x / (WaveGlyphSize - 1);
@@ -41,7 +47,7 @@ QPixmap SineGlyph() {
     return WaveGlyph(wave);
 }
 
-QPixmap SquareGlyph() {
+Glyph SquareGlyph() {
     constexpr int high = ZeroRow - WaveHeight;
     constexpr int low = ZeroRow + WaveHeight;
     constexpr int middle = WaveGlyphSize / 2;
@@ -49,40 +55,46 @@ QPixmap SquareGlyph() {
     return WaveGlyph(QPolygon({{0, ZeroRow}, {0, high}, {middle, high}, {middle, low}, {last, low}, {last, ZeroRow}}));
 }
 
-QPixmap SawtoothGlyph() {
+Glyph SawtoothGlyph() {
     constexpr int middle = WaveGlyphSize / 2;
     constexpr int last = WaveGlyphSize - 1;
     return WaveGlyph(QPolygon(
         {{0, ZeroRow}, {middle, ZeroRow - WaveHeight}, {middle, ZeroRow + WaveHeight}, {last, ZeroRow}}));
 }
 
-QPixmap DotGlyph() {
-    QPixmap pixmap = Blank(DotGlyphSize, Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::red);
-    painter.drawEllipse(QRectF(0.5, 0.5, DotGlyphSize - 1, DotGlyphSize - 1));
-    return pixmap;
+Glyph DotGlyph() {
+    const QSize size(DotGlyphSize, DotGlyphSize);
+    return {VectorIcon(size, Qt::transparent,
+                       [](QPainter& painter) {
+                           painter.setRenderHint(QPainter::Antialiasing);
+                           painter.setPen(Qt::NoPen);
+                           painter.setBrush(Qt::red);
+                           painter.drawEllipse(QRectF(0.5, 0.5, DotGlyphSize - 1, DotGlyphSize - 1));
+                       }),
+            size};
 }
 
-QPixmap PlayGlyph() {
-    QPixmap pixmap = Blank(ButtonGlyphSize, Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::red);
-    painter.drawPolygon(QPolygon({{4, 2}, {13, 8}, {4, 14}}));
-    return pixmap;
+Glyph PlayGlyph() {
+    const QSize size(ButtonGlyphSize, ButtonGlyphSize);
+    return {VectorIcon(size, Qt::transparent,
+                       [](QPainter& painter) {
+                           painter.setPen(Qt::NoPen);
+                           painter.setBrush(Qt::red);
+                           painter.drawPolygon(QPolygon({{4, 2}, {13, 8}, {4, 14}}));
+                       }),
+            size};
 }
 
-QPixmap StopGlyph() {
-    QPixmap pixmap = Blank(ButtonGlyphSize, Qt::transparent);
-    QPainter painter(&pixmap);
-    constexpr int barWidth = 3;
-    constexpr int barHeight = 11;
-    painter.fillRect(4, 3, barWidth, barHeight, Qt::blue);
-    painter.fillRect(9, 3, barWidth, barHeight, Qt::blue);
-    return pixmap;
+Glyph StopGlyph() {
+    const QSize size(ButtonGlyphSize, ButtonGlyphSize);
+    return {VectorIcon(size, Qt::transparent,
+                       [](QPainter& painter) {
+                           constexpr int barWidth = 3;
+                           constexpr int barHeight = 11;
+                           painter.fillRect(4, 3, barWidth, barHeight, Qt::blue);
+                           painter.fillRect(9, 3, barWidth, barHeight, Qt::blue);
+                       }),
+            size};
 }
 
 }  // namespace ui

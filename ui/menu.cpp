@@ -6,6 +6,7 @@
 
 #include "ui/controls.h"
 #include "ui/fonts.h"
+#include "ui/keyboard.h"
 #include "ui/outer_size.h"
 
 namespace ui {
@@ -28,6 +29,10 @@ TForm1::TForm1() {
     Button1->setText(QStringLiteral("周波数出力"));
     Button4 = Place<QPushButton>(this, "Button4", {448, 8, 73, 25});
     Button4->setText(QStringLiteral("終了"));
+    setAccessibleName(QStringLiteral("MENU"));
+    setAccessibleDescription(QStringLiteral("メニュー"));
+    Button1->setAccessibleDescription(QStringLiteral("周波数出力のウィンドウを開く"));
+    Button4->setAccessibleDescription(QStringLiteral("プログラムを終了する"));
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
@@ -47,6 +52,10 @@ void TForm1::Button1Click() {
 void TForm1::Button4Click() {
     // At once: no event loop to unwind, no destructors; the sound device goes with the process.
     std::_Exit(0);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (!PressFocusedButton(*this, *event)) QWidget::keyPressEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -23,6 +23,7 @@ public:
     QPushButton* Button4;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     // Closing the menu bar ends the event loop, whatever else is open.
     void closeEvent(QCloseEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct Message {
     QString caption;
     output::MessageIcon icon;
     friend bool operator==(const Message&, const Message&) = default;
+    friend void PrintTo(const Message& m, std::ostream* os) {
+        *os << '"' << m.text.toStdString() << "\" / \"" << m.caption.toStdString() << '"';
+    }
 };
 
 // The program as the entry point builds it, with fake devices and recorded message boxes.
@@ -68,9 +72,12 @@ struct Program {
     Player player;
     output::WaveOutput waveOutput{backend, player, allocator, {settings, *channel1, *channel2, playing}};
     std::vector<Message> messages;
+    // Runs after a message is recorded: a real box, where a test needs one.
+    ui::MessageBoxFn thenShow;
     ui::Windows windows{{settings, *channel1, *channel2, waveOutput, player,
-                         [this](QWidget&, const QString& text, const QString& caption, output::MessageIcon icon) {
+                         [this](QWidget& owner, const QString& text, const QString& caption, output::MessageIcon icon) {
                              messages.push_back({text, caption, icon});
+                             if (thenShow) thenShow(owner, text, caption, icon);
                          }}};
     ui::TForm1& form1 = windows.Form1;
     ui::TForm3& form3 = windows.Form3;

@@ -1,9 +1,11 @@
+#include <QSignalSpy>
 #include <functional>
 #include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/fakes.h"
+#include "tests/ui/keyboard.h"
 
 namespace {
 
@@ -97,5 +99,62 @@ INSTANTIATE_TEST_SUITE_P(Ways, ModeDialogDismissal,
                                          Dismissal{"Cancel", [](ui::TForm2& f) { f.Button2->click(); }},
                                          Dismissal{"TitleBar", [](ui::TForm2& f) { f.close(); }}),
                          [](const testing::TestParamInfo<Dismissal>& info) { return std::string(info.param.name); });
+
+TEST(ModeDialog, IsAModelessDialogOfTheGeneratorWindowWithoutMinimiseOrMaximise) {
+    Program p;
+    EXPECT_EQ(p.form2.parentWidget(), &p.form3);
+    EXPECT_TRUE(p.form2.isWindow());
+    EXPECT_EQ(p.form2.windowType(), Qt::Dialog);
+    EXPECT_FALSE(p.form2.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(p.form2.windowFlags() & Qt::WindowCloseButtonHint);
+    p.form3.show();
+    p.form3.Button2->click();
+    EXPECT_FALSE(p.form2.isModal());
+    EXPECT_TRUE(p.form3.isEnabled());
+}
+
+// A key in the dialog, and which of its buttons it presses.
+struct DialogKey {
+    const char* name;
+    std::function<QWidget*(ui::TForm2&)> focus;
+    Qt::Key key;
+    std::function<QPushButton*(ui::TForm2&)> pressed;
+    friend void PrintTo(const DialogKey& k, std::ostream* os) { *os << k.name; }
+};
+
+class ModeDialogKeys : public testing::TestWithParam<DialogKey> {};
+
+TEST_P(ModeDialogKeys, PressOkOrCancelAndHideTheDialog) {
+    const DialogKey& k = GetParam();
+    Program p;
+    p.form3.show();
+    p.form3.Button2->click();
+    ASSERT_TRUE(fakes::WaitActive(p.form2));
+    k.focus(p.form2)->setFocus(Qt::TabFocusReason);
+    QPushButton* expected = k.pressed(p.form2);
+    QPushButton* other = expected == p.form2.Button1 ? p.form2.Button2 : p.form2.Button1;
+    QSignalSpy pressed(expected, &QPushButton::clicked);
+    QSignalSpy notPressed(other, &QPushButton::clicked);
+
+    fakes::Key(k.key);
+
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(notPressed.count(), 0);
+    EXPECT_FALSE(p.form2.isVisible());
+    EXPECT_EQ(p.settings.outputMode, engine::OutputMode::Stereo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ModeDialogKeys,
+    testing::Values(
+        DialogKey{"EnterOnTheModeIsOk", [](ui::TForm2& f) { return f.RadioButton2; }, Qt::Key_Return,
+                  [](ui::TForm2& f) { return f.Button1; }},
+        DialogKey{"EnterOnCancelIsCancel", [](ui::TForm2& f) { return f.Button2; }, Qt::Key_Enter,
+                  [](ui::TForm2& f) { return f.Button2; }},
+        DialogKey{"EscapeIsCancel", [](ui::TForm2& f) { return f.RadioButton2; }, Qt::Key_Escape,
+                  [](ui::TForm2& f) { return f.Button2; }},
+        DialogKey{"EscapeOnOkIsCancel", [](ui::TForm2& f) { return f.Button1; }, Qt::Key_Escape,
+                  [](ui::TForm2& f) { return f.Button2; }}),
+    [](const testing::TestParamInfo<DialogKey>& info) { return std::string(info.param.name); });
 
 }  // namespace

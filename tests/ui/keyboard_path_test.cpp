@@ -1,0 +1,190 @@
+// The generator driven with the keyboard alone, and what typed values do.
+#include <QTest>
+#include <functional>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/fakes.h"
+#include "tests/ui/keyboard.h"
+
+namespace {
+
+using fakes::ExpectedBlock;
+using fakes::Focused;
+using fakes::Key;
+using fakes::Program;
+using fakes::TabTo;
+using fakes::Type;
+
+void Replace(const char* text) {
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+}
+
+TEST(KeyboardOnly, FromTheMenuToATonePlayedAndStopped) {
+    Program p;
+    ASSERT_TRUE(fakes::Activate(p.form1));
+    ASSERT_EQ(Focused(), p.form1.Button1);
+    Key(Qt::Key_Return);  // 周波数出力
+    ASSERT_TRUE(fakes::WaitActive(p.form3));
+
+    ASSERT_TRUE(TabTo(p.form3.BitBtn4));
+    Key(Qt::Key_Return);  // ▶
+    EXPECT_EQ(p.backend.opens, 1);
+
+    // Right channel to 440 Hz by typing: one restart.
+    ASSERT_TRUE(TabTo(p.form3.Edit4));
+    Replace("440");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(p.settings.channel2.frequency, 440);
+    EXPECT_EQ(p.form3.Edit4->text(), "   440");
+    EXPECT_EQ(p.form3.ScrollBar2->value(), 440);
+    EXPECT_EQ(p.backend.resets, 1);
+
+    // Left channel to 440 Hz with the scroll bar's keys: one restart a key.
+    ASSERT_TRUE(TabTo(p.form3.ScrollBar1));
+    for (int i = 0; i < 4; ++i) Key(Qt::Key_PageUp);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(p.settings.channel1.frequency, 440);
+    EXPECT_EQ(p.form3.Edit1->text(), "   440");
+    EXPECT_EQ(p.form3.Edit2->text(), "波長:   0.7955 (m)");
+    EXPECT_EQ(p.backend.resets, 7);
+
+    // Amplitude to 125 in steps of 5; a further Up changes nothing.
+    ASSERT_TRUE(TabTo(p.form3.UpDown1));
+    for (int i = 0; i < 16; ++i) Key(Qt::Key_Up);
+    EXPECT_EQ(p.settings.channel1.amplitude, 125);
+    EXPECT_EQ(p.form3.Edit3->text(), "125");
+    EXPECT_EQ(p.backend.resets, 22);
+
+    ASSERT_TRUE(TabTo(p.form3.BitBtn2));
+    Key(Qt::Key_Return);  // 左 矩形波
+    EXPECT_EQ(p.settings.channel1.waveKind, engine::WaveKind::Square);
+    EXPECT_EQ(p.backend.resets, 22);
+
+    // MODE: the arrow key picks MONORAL, Enter is OK.
+    ASSERT_TRUE(TabTo(p.form3.Button2));
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(fakes::WaitActive(p.form2));
+    ASSERT_EQ(Focused(), p.form2.RadioButton2) << Focused()->objectName().toStdString();
+    Key(Qt::Key_Up);
+    EXPECT_EQ(p.settings.outputMode, engine::OutputMode::Mono);
+    EXPECT_EQ(p.form3.Edit7->text(), "MONORAL");
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(p.form2.isVisible());
+
+    // Again, and Escape is ｷｬﾝｾﾙ: the choice stays. (The window manager hands the keyboard
+    // back to the generator window; the offscreen platform has none.)
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    ASSERT_TRUE(TabTo(p.form3.Button2));
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(fakes::WaitActive(p.form2));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(p.form2.isVisible());
+    EXPECT_EQ(p.settings.outputMode, engine::OutputMode::Mono);
+
+    // Stop, and play the new shape and mode.
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    ASSERT_TRUE(TabTo(p.form3.BitBtn5));
+    Key(Qt::Key_Return);  // ❚❚
+    EXPECT_EQ(p.playing, 0);
+    EXPECT_FALSE(p.backend.open);
+    ASSERT_TRUE(TabTo(p.form3.BitBtn4));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(p.backend.formats.back().channels, 1);
+    EXPECT_TRUE(p.backend.written.back() == ExpectedBlock(p.settings));
+    EXPECT_EQ(p.backend.opens, 24);
+    EXPECT_TRUE(p.messages.empty());
+}
+
+TEST(KeyboardOnly, ScrollBarKeysReachBothEndsWithOneChangeEach) {
+    Program p;
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    p.form3.BitBtn4->click();
+    p.form3.ScrollBar2->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_End);
+    EXPECT_EQ(p.form3.Edit4->text(), "  2000");
+    Key(Qt::Key_End);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(p.form3.Edit4->text(), "     0");
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(p.settings.channel2.frequency, 0);
+    EXPECT_EQ(p.backend.resets, 2);
+}
+
+TEST(KeyboardOnly, UpDownKeysStopAtZeroWithoutWrapping) {
+    Program p;
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    p.form3.UpDown2->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(p.form3.Edit6->text(), "0");
+    EXPECT_EQ(p.settings.channel2.amplitude, 0);
+    EXPECT_EQ(p.player.calls.size(), 3u + 10u);  // each of the ten changes stopped the sound file
+}
+
+// A typed value: applied as the control would set it, or the field is put back.
+struct Typed {
+    const char* text;
+    bool applied;
+    friend void PrintTo(const Typed& t, std::ostream* os) { *os << '"' << t.text << '"'; }
+};
+
+class TypedFrequency : public testing::TestWithParam<Typed> {};
+
+TEST_P(TypedFrequency, AppliesAWholeNumberInRangeOnEnterOrPutsTheValueBack) {
+    const Typed& t = GetParam();
+    Program p;
+    p.form3.BitBtn4->click();
+    p.form3.ScrollBar1->setValue(5);
+    const int resets = p.backend.resets;
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    p.form3.Edit1->setFocus(Qt::TabFocusReason);
+    Replace(t.text);
+    Key(Qt::Key_Return);
+
+    const int frequency = t.applied ? QString::fromUtf8(t.text).normalized(QString::NormalizationForm_KC).toInt() : 5;
+    EXPECT_EQ(p.settings.channel1.frequency, frequency);
+    EXPECT_EQ(p.form3.ScrollBar1->value(), frequency);
+    EXPECT_EQ(p.form3.Edit1->text(), QString::asprintf("%6d", frequency));
+    EXPECT_EQ(p.backend.resets - resets, t.applied ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TypedFrequency,
+                         testing::Values(Typed{"440", true}, Typed{" 440", true}, Typed{"2001", false},
+                                         Typed{"-1", false}, Typed{"abc", false}, Typed{"", false}, Typed{"0", true},
+                                         Typed{"2000", true}, Typed{"4.5", false}, Typed{"４４０", true},
+                                         Typed{"5", false}));
+
+class TypedAmplitude : public testing::TestWithParam<Typed> {};
+
+TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
+    const Typed& t = GetParam();
+    Program p;
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    p.form3.BitBtn4->click();
+    p.form3.Edit6->setFocus(Qt::TabFocusReason);
+    Replace(t.text);
+    Key(Qt::Key_Tab);  // leaving the field applies it
+
+    const int amplitude = t.applied ? QString::fromUtf8(t.text).toInt() : 50;
+    EXPECT_EQ(p.settings.channel2.amplitude, amplitude);
+    EXPECT_EQ(p.form3.UpDown2->Position(), amplitude);
+    EXPECT_EQ(p.form3.Edit6->text(), QString::number(amplitude));
+    EXPECT_EQ(p.backend.resets, t.applied ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TypedAmplitude,
+                         testing::Values(Typed{"125", true}, Typed{"0", true}, Typed{"63", true}, Typed{"126", false},
+                                         Typed{"-5", false}, Typed{"", false}, Typed{"50", false}));
+
+TEST(TypedValue, OnlyEnterOrLeavingTheFieldApplyIt) {
+    Program p;
+    QTest::keyClicks(p.form3.Edit4, "9");
+    QTest::keyClicks(p.form3.Edit6, "9");
+    EXPECT_EQ(p.settings.channel2.frequency, 398);
+    EXPECT_EQ(p.settings.channel2.amplitude, 50);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ui {
+
+// Tells assistive technology what the program's own widget classes are: the menu bar and
+// the generator window are windows, the scopes pictures, the up-downs spin boxes with a value.
+void InstallAccessibility();
+
+}  // namespace ui
