@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,8 @@ constexpr std::size_t WriteChunkBytes = 1 << 20;
 constexpr auto RestMeasured = std::chrono::seconds(2);
 constexpr double RestReportedSeconds = 10.0;
 constexpr auto LetItEnd = std::chrono::seconds(2);
+constexpr auto LetItClose = std::chrono::milliseconds(500);
+constexpr double KbPerMb = 1024.0;
 
 void Put(std::ofstream& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -67,17 +71,61 @@ fs::path WavFile(const char* name, std::uint32_t sampleBytes) {
 
 void UsePulse() { setenv("SDL_AUDIODRIVER", "pulseaudio", 1); }
 
-// One press of TEST or 再生 with a file of the given size, as the window calls it.
+// A figure from /proc/self/status, in kB.
+double StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::stod(line.substr(prefix.size()));
+        }
+    }
+    return 0;
+}
+
+// One press of TEST or 再生 with a file of the given size, as the window calls it, while
+// a file plays already.
 void Play(benchmark::State& state, const fs::path& file) {
     UsePulse();
     output::SdlSoundPlayer player;
+    const double rssBefore = StatusKb("VmRSS");
     for (auto _ : state) {
         player.PlayLooping(file.string());
     }
     player.Stop();
+    state.counters["peak_growth_mb"] = (StatusKb("VmHWM") - rssBefore) / KbPerMb;
 }
 
 void PlayLargeFile(benchmark::State& state) { Play(state, WavFile("sound_player_bench_large.wav", LargeFileBytes)); }
+
+// The first play after a rest, which opens the device.
+void PlayFromRest(benchmark::State& state) {
+    UsePulse();
+    const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
+    output::SdlSoundPlayer player;
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.Stop();
+        std::this_thread::sleep_for(LetItClose);
+        state.ResumeTiming();
+        player.PlayOnce(file.string());
+    }
+    player.Stop();
+}
+
+// What the generator window's creation costs: the player and the greeting, a large file here.
+void StartUpWithALargeGreeting(benchmark::State& state) {
+    UsePulse();
+    const fs::path file = WavFile("sound_player_bench_large.wav", LargeFileBytes);
+    std::optional<output::SdlSoundPlayer> player;
+    for (auto _ : state) {
+        player.emplace();
+        player->PlayOnce(file.string());
+        state.PauseTiming();
+        player.reset();
+        state.ResumeTiming();
+    }
+}
 
 void PlaySmallFile(benchmark::State& state) { Play(state, WavFile("sound_player_bench_small.wav", SmallFileBytes)); }
 
@@ -92,6 +140,18 @@ void StopAPlayingFile(benchmark::State& state) {
         state.ResumeTiming();
         player.Stop();
     }
+}
+
+// Playback streams on the sound server; only this program's while the benchmark runs alone.
+int OpenStreams() {
+    int streams = 0;
+    if (FILE* pactl = popen("pactl list short sink-inputs 2>/dev/null", "r")) {
+        for (int c; (c = std::fgetc(pactl)) != EOF;) {
+            streams += c == '\n';
+        }
+        pclose(pactl);
+    }
+    return streams;
 }
 
 double CpuSeconds() {
@@ -115,10 +175,13 @@ void CpuAtRest(benchmark::State& state) {
     }
     const double measured = static_cast<double>(state.iterations()) * std::chrono::duration<double>(RestMeasured).count();
     state.counters["cpu_ms_per_10s"] = cpu * 1000.0 * RestReportedSeconds / measured;
+    state.counters["streams_open"] = static_cast<double>(OpenStreams());
 }
 
 BENCHMARK(PlayLargeFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaySmallFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayFromRest)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpWithALargeGreeting)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(StopAPlayingFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CpuAtRest)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

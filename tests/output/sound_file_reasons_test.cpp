@@ -73,7 +73,6 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
         fs::create_directories(folder);
-        fs::permissions(folder, fs::perms::all, fs::perm_options::add);
         WriteFile(quietFile, Wav(quiet));
         fs::remove_all(file);
         fs::remove_all(file.string() + ".other");
