@@ -69,7 +69,15 @@ fs::path WavFile(const char* name, std::uint32_t sampleBytes) {
     return path;
 }
 
-void UsePulse() { setenv("SDL_AUDIODRIVER", "pulseaudio", 1); }
+// Every play would only fail, and say so on stderr, without a server.
+bool UsePulse(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    if (std::system("pactl info >/dev/null 2>&1") != 0) {
+        state.SkipWithError("no sound server");
+        return false;
+    }
+    return true;
+}
 
 // A figure from /proc/self/status, in kB.
 double StatusKb(const char* field) {
@@ -86,7 +94,9 @@ double StatusKb(const char* field) {
 // One press of TEST or 再生 with a file of the given size, as the window calls it, while
 // a file plays already.
 void Play(benchmark::State& state, const fs::path& file) {
-    UsePulse();
+    if (!UsePulse(state)) {
+        return;
+    }
     output::SdlSoundPlayer player;
     const double rssBefore = StatusKb("VmRSS");
     for (auto _ : state) {
@@ -100,7 +110,9 @@ void PlayLargeFile(benchmark::State& state) { Play(state, WavFile("sound_player_
 
 // The first play after a rest, which opens the device.
 void PlayFromRest(benchmark::State& state) {
-    UsePulse();
+    if (!UsePulse(state)) {
+        return;
+    }
     const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
     output::SdlSoundPlayer player;
     for (auto _ : state) {
@@ -115,7 +127,9 @@ void PlayFromRest(benchmark::State& state) {
 
 // What the generator window's creation costs: the player and the greeting, a large file here.
 void StartUpWithALargeGreeting(benchmark::State& state) {
-    UsePulse();
+    if (!UsePulse(state)) {
+        return;
+    }
     const fs::path file = WavFile("sound_player_bench_large.wav", LargeFileBytes);
     std::optional<output::SdlSoundPlayer> player;
     for (auto _ : state) {
@@ -131,7 +145,9 @@ void PlaySmallFile(benchmark::State& state) { Play(state, WavFile("sound_player_
 
 // The stop the wave output makes at every restart, with a file playing.
 void StopAPlayingFile(benchmark::State& state) {
-    UsePulse();
+    if (!UsePulse(state)) {
+        return;
+    }
     const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
     output::SdlSoundPlayer player;
     for (auto _ : state) {
@@ -163,7 +179,9 @@ double CpuSeconds() {
 
 // The program's CPU time while nothing sounds, after a greeting has played and ended.
 void CpuAtRest(benchmark::State& state) {
-    UsePulse();
+    if (!UsePulse(state)) {
+        return;
+    }
     output::SdlSoundPlayer player;
     player.PlayOnce(WavFile("sound_player_bench_small.wav", SmallFileBytes).string());
     std::this_thread::sleep_for(LetItEnd);
