@@ -166,4 +166,25 @@ TEST(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     EXPECT_EQ(Levels(capture.Bytes()), HeardLevels(quiet));
 }
 
+// The server goes away under a looping file: the file stops, and after the restart a play is heard.
+TEST(SdlSoundPlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHeardAfterTheRestart) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    const fs::path file = fs::current_path() / "server_restart.wav";
+    const Bytes quiet = Square(QuietSwing);
+    WriteFile(file, Wav(quiet));
+    SdlSoundPlayer player;
+    player.PlayLooping(file);
+    ASSERT_TRUE(Eventually([] { return !SinkInputs().empty(); }));
+    {
+        ServerOutage outage;
+        ASSERT_TRUE(outage.Stopped());
+    }
+
+    PulseCapture capture;
+    ASSERT_TRUE(capture.Started()) << "parec does not record from the restarted server";
+    player.PlayOnce(file);
+    ASSERT_TRUE(capture.WaitFor(Ended));
+    EXPECT_EQ(Levels(capture.Bytes()), HeardLevels(quiet));
+}
+
 }  // namespace
