@@ -38,7 +38,7 @@ void Put(std::ofstream& out, std::uint32_t value, int bytes) {
     }
 }
 
-// An 8-bit mono WAV of a quiet square wave, written once per run.
+// An 8-bit mono WAV of a quiet square wave in the temporary folder, kept for later runs.
 fs::path WavFile(const char* name, std::uint32_t sampleBytes) {
     const fs::path path = fs::temp_directory_path() / name;
     if (fs::exists(path) && fs::file_size(path) == sampleBytes + 44u) {
