@@ -1,5 +1,8 @@
 #include "output/alert_sound.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,8 +13,7 @@ namespace output {
 
 namespace {
 
-// The freedesktop sound theme's warning. Its bell.oga decodes to nothing with
-// SDL_mixer 2.6.
+// The freedesktop sound theme's warning.
 constexpr const char* DesktopAlertFile = "/usr/share/sounds/freedesktop/stereo/dialog-warning.oga";
 
 constexpr std::uint32_t BeepRate = 22050;         // samples per second
@@ -33,7 +35,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
 
-// A WAV file in memory, 8-bit mono, so the mixer converts it like any file.
+// A WAV file in memory, 8-bit mono, so it is read and converted like any file.
 std::vector<std::uint8_t> BeepWav() {
     std::vector<std::uint8_t> wav;
     wav.reserve(WavHeaderBytes + BeepSamples);
@@ -59,15 +61,29 @@ std::vector<std::uint8_t> BeepWav() {
     return wav;
 }
 
+// The beep as a file in memory, so it is read like any other.
+std::unique_ptr<SoundFile> OpenBeep() {
+    const std::vector<std::uint8_t> wav = BeepWav();
+    const int fd = memfd_create("alert beep", MFD_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (write(fd, wav.data(), wav.size()) != static_cast<ssize_t>(wav.size()) || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::string reason;
+    return SoundFile::FromDescriptor(fd, reason);
+}
+
 }  // namespace
 
-MixChunk LoadAlertSound() {
-    if (MixChunk desktop{Mix_LoadWAV(DesktopAlertFile)}; Audible(desktop)) {
+std::unique_ptr<SoundFile> OpenAlertSound() {
+    std::string reason;
+    if (auto desktop = OpenSoundFile(DesktopAlertFile, {}, reason)) {
         return desktop;
     }
-    const std::vector<std::uint8_t> wav = BeepWav();
-    // The mixer copies the samples into the chunk, so the vector may go.
-    return MixChunk{Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1)};
+    return OpenBeep();
 }
 
 }  // namespace output

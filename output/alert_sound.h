@@ -1,11 +1,13 @@
 #pragma once
 
-#include "output/mix_chunk.h"
+#include <memory>
+
+#include "output/sound_file.h"
 
 namespace output {
 
 // What sounds in place of a file that cannot be played: the desktop's standard alert
-// where the system has one, else a short beep made here. Needs an open mixer.
-MixChunk LoadAlertSound();
+// where the system has one, else a short beep made here.
+std::unique_ptr<SoundFile> OpenAlertSound();
 
 }  // namespace output

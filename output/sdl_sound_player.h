@@ -2,15 +2,20 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "output/sound_player.h"
 
 namespace output {
 
-// Sound files through SDL2_mixer, on a device of its own.
+// Sound files streamed from disk to an SDL device of their own. The device is open
+// only while a file sounds; the work that may take time (reading, closing the
+// device) runs on a thread of the player's, so the caller is never held up by it.
 class SdlSoundPlayer final : public SoundPlayer {
 public:
+    // A relative file name is looked for in the working folder, then in each of
+    // `fallbackFolders` in order.
     explicit SdlSoundPlayer(std::vector<std::filesystem::path> fallbackFolders = {});
     ~SdlSoundPlayer() override;
     SdlSoundPlayer(const SdlSoundPlayer&) = delete;
@@ -21,8 +26,8 @@ public:
     void Stop() override;
 
 private:
-    struct Mixer;
-    std::unique_ptr<Mixer> mixer_;
+    struct Player;
+    std::unique_ptr<Player> player_;
 };
 
 }  // namespace output

@@ -1,0 +1,206 @@
+// What playing a sound file costs the user-interface thread, and what the player costs
+// at rest. Needs a sound server (run it under tests/support/pulse-server and point
+// PULSE_SERVER at it); without one the plays measure only the failure path.
+// Times are wall-clock time of the calling thread.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "output/sdl_sound_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t FileRate = 22050;                 // samples per second
+constexpr std::uint32_t LargeFileBytes = 100u << 20;      // 100 MB of samples
+constexpr std::uint32_t SmallFileBytes = FileRate / 2;    // half a second, 8-bit mono
+constexpr std::size_t WriteChunkBytes = 1 << 20;
+constexpr auto RestMeasured = std::chrono::seconds(2);
+constexpr double RestReportedSeconds = 10.0;
+constexpr auto LetItEnd = std::chrono::seconds(2);
+constexpr auto LetItClose = std::chrono::milliseconds(500);
+constexpr double KbPerMb = 1024.0;
+
+void Put(std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.put(static_cast<char>(value >> (8 * i)));
+    }
+}
+
+// An 8-bit mono WAV of a quiet square wave in the temporary folder, kept for later runs.
+fs::path WavFile(const char* name, std::uint32_t sampleBytes) {
+    const fs::path path = fs::temp_directory_path() / name;
+    if (fs::exists(path) && fs::file_size(path) == sampleBytes + 44u) {
+        return path;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF";
+    Put(out, 36 + sampleBytes, 4);
+    out << "WAVEfmt ";
+    Put(out, 16, 4);
+    Put(out, 1, 2);
+    Put(out, 1, 2);
+    Put(out, FileRate, 4);
+    Put(out, FileRate, 4);
+    Put(out, 1, 2);
+    Put(out, 8, 2);
+    out << "data";
+    Put(out, sampleBytes, 4);
+    std::vector<char> chunk(WriteChunkBytes);
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<char>(i % 50 < 25 ? 0x90 : 0x70);
+    }
+    for (std::uint32_t left = sampleBytes; left > 0;) {
+        const std::uint32_t now = std::min<std::uint32_t>(left, WriteChunkBytes);
+        out.write(chunk.data(), now);
+        left -= now;
+    }
+    return path;
+}
+
+// Every play would only fail, and say so on stderr, without a server.
+bool UsePulse(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    if (std::system("pactl info >/dev/null 2>&1") != 0) {
+        state.SkipWithError("no sound server");
+        return false;
+    }
+    return true;
+}
+
+// A figure from /proc/self/status, in kB.
+double StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::stod(line.substr(prefix.size()));
+        }
+    }
+    return 0;
+}
+
+// One press of TEST or 再生 with a file of the given size, as the window calls it, while
+// a file plays already.
+void Play(benchmark::State& state, const fs::path& file) {
+    if (!UsePulse(state)) {
+        return;
+    }
+    output::SdlSoundPlayer player;
+    const double rssBefore = StatusKb("VmRSS");
+    for (auto _ : state) {
+        player.PlayLooping(file.string());
+    }
+    player.Stop();
+    state.counters["peak_growth_mb"] = (StatusKb("VmHWM") - rssBefore) / KbPerMb;
+}
+
+void PlayLargeFile(benchmark::State& state) { Play(state, WavFile("sound_player_bench_large.wav", LargeFileBytes)); }
+
+// The first play after a rest, which opens the device.
+void PlayFromRest(benchmark::State& state) {
+    if (!UsePulse(state)) {
+        return;
+    }
+    const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
+    output::SdlSoundPlayer player;
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.Stop();
+        std::this_thread::sleep_for(LetItClose);
+        state.ResumeTiming();
+        player.PlayOnce(file.string());
+    }
+    player.Stop();
+}
+
+// What the generator window's creation costs: the player and the greeting, a large file here.
+void StartUpWithALargeGreeting(benchmark::State& state) {
+    if (!UsePulse(state)) {
+        return;
+    }
+    const fs::path file = WavFile("sound_player_bench_large.wav", LargeFileBytes);
+    std::optional<output::SdlSoundPlayer> player;
+    for (auto _ : state) {
+        player.emplace();
+        player->PlayOnce(file.string());
+        state.PauseTiming();
+        player.reset();
+        state.ResumeTiming();
+    }
+}
+
+void PlaySmallFile(benchmark::State& state) { Play(state, WavFile("sound_player_bench_small.wav", SmallFileBytes)); }
+
+// The stop the wave output makes at every restart, with a file playing.
+void StopAPlayingFile(benchmark::State& state) {
+    if (!UsePulse(state)) {
+        return;
+    }
+    const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
+    output::SdlSoundPlayer player;
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.PlayLooping(file.string());
+        state.ResumeTiming();
+        player.Stop();
+    }
+}
+
+// Playback streams on the sound server; only this program's while the benchmark runs alone.
+int OpenStreams() {
+    int streams = 0;
+    if (FILE* pactl = popen("pactl list short sink-inputs 2>/dev/null", "r")) {
+        for (int c; (c = std::fgetc(pactl)) != EOF;) {
+            streams += c == '\n';
+        }
+        pclose(pactl);
+    }
+    return streams;
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The program's CPU time while nothing sounds, after a greeting has played and ended.
+void CpuAtRest(benchmark::State& state) {
+    if (!UsePulse(state)) {
+        return;
+    }
+    output::SdlSoundPlayer player;
+    player.PlayOnce(WavFile("sound_player_bench_small.wav", SmallFileBytes).string());
+    std::this_thread::sleep_for(LetItEnd);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = CpuSeconds();
+        std::this_thread::sleep_for(RestMeasured);
+        cpu += CpuSeconds() - before;
+    }
+    const double measured = static_cast<double>(state.iterations()) * std::chrono::duration<double>(RestMeasured).count();
+    state.counters["cpu_ms_per_10s"] = cpu * 1000.0 * RestReportedSeconds / measured;
+    state.counters["streams_open"] = static_cast<double>(OpenStreams());
+}
+
+BENCHMARK(PlayLargeFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlaySmallFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayFromRest)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpWithALargeGreeting)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StopAPlayingFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CpuAtRest)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Where the player looks for a file named relatively: the working folder, then each fallback folder in order.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "output/sdl_sound_player.h"
+#include "pulse_capture.h"
+#include "sound_files.h"
+
+namespace {
+
+using output::SdlSoundPlayer;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+constexpr const char* FileName = "TEST.wav";
+constexpr std::size_t Folders = 3;  // the working folder, then two fallbacks
+constexpr std::array<std::size_t, Folders> Swings{30, 60, 90};
+constexpr int Nowhere = -1;
+
+struct Lookup {
+    const char* name;
+    std::array<bool, Folders> holds;  // which folders hold the file
+    int heard;                        // whose file is heard, or Nowhere
+};
+
+void PrintTo(const Lookup& lookup, std::ostream* out) { *out << lookup.name; }
+
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+class SoundFileLookupTest : public ::testing::TestWithParam<Lookup> {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+        for (std::size_t i = 0; i < Folders; ++i) {
+            fs::remove_all(folders[i]);
+            fs::create_directories(folders[i]);
+            if (GetParam().holds[i]) {
+                WriteFile(folders[i] / FileName, Wav(Square(Swings[i])));
+            }
+        }
+        ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
+    }
+
+    const fs::path root = fs::current_path() / "lookup_folders";
+    const std::array<fs::path, Folders> folders{root / "working", root / "first", root / "second"};
+    PulseCapture capture;
+};
+
+TEST_P(SoundFileLookupTest, PlaysTheFirstFileFound) {
+    SdlSoundPlayer player({folders[1], folders[2]});
+    std::string errors;
+    {
+        const WorkingFolder working(folders[0]);
+        ::testing::internal::CaptureStderr();
+        player.PlayOnce(FileName);
+        errors = ::testing::internal::GetCapturedStderr();
+    }
+    ASSERT_TRUE(capture.WaitFor(Ended));
+
+    if (GetParam().heard == Nowhere) {
+        EXPECT_NE(errors.find(std::string(FileName) + "\": missing file"), std::string::npos) << errors;
+        EXPECT_FALSE(SoundOnly(capture.Bytes()).empty()) << "the alert sounds";
+    } else {
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(Levels(capture.Bytes()), HeardLevels(Square(Swings[static_cast<std::size_t>(GetParam().heard)])));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SoundFileLookupTest,
+                         ::testing::Values(Lookup{"OnlyWorking", {true, false, false}, 0},
+                                           Lookup{"WorkingBeforeFallbacks", {true, true, true}, 0},
+                                           Lookup{"FirstFallbackBeforeSecond", {false, true, true}, 1},
+                                           Lookup{"OnlySecondFallback", {false, false, true}, 2},
+                                           Lookup{"Nowhere", {false, false, false}, Nowhere}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

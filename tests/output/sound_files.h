@@ -1,0 +1,96 @@
+// Sound files made by the player tests, and how the test server's sink hears them.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pulse_capture.h"
+#include "sound_bytes.h"
+
+namespace testsupport {
+
+inline constexpr std::size_t FileSamples = 5500;  // a quarter second
+inline constexpr std::size_t SquarePeriod = 50;   // samples
+inline constexpr std::size_t QuietSwing = 40;
+inline constexpr std::size_t LoudSwing = 90;
+inline constexpr std::size_t EndedAfterSilence = CaptureBytesPerSecond;
+// SDL's 8- to 16-bit conversion is off by one now and then; the swings differ by far more.
+inline constexpr int LevelStep = 10;
+inline constexpr std::uint32_t WavHeaderBytes = 44;
+
+// A square wave, so each file's samples are easy to tell apart and never silent.
+inline Bytes Square(std::size_t swing) {
+    Bytes samples(FileSamples);
+    for (std::size_t i = 0; i < FileSamples; ++i) {
+        samples[i] = static_cast<std::uint8_t>(i % SquarePeriod < SquarePeriod / 2 ? Silence + swing : Silence - swing);
+    }
+    return samples;
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline void Put(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>(value >> (8 * i)));
+    }
+}
+
+// The 44-byte header of a PCM WAV at 22,050 Hz claiming `dataBytes` of samples.
+inline std::string WavHeader(std::uint32_t dataBytes, int channels = 1, int bitsPerSample = 8) {
+    const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels * bitsPerSample / 8);
+    std::string wav = "RIFF";
+    Put(wav, WavHeaderBytes - 8 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    Put(wav, 16, 4);
+    Put(wav, 1, 2);
+    Put(wav, static_cast<std::uint32_t>(channels), 2);
+    Put(wav, CaptureRate, 4);
+    Put(wav, static_cast<std::uint32_t>(CaptureRate) * blockAlign, 4);
+    Put(wav, blockAlign, 2);
+    Put(wav, static_cast<std::uint32_t>(bitsPerSample), 2);
+    wav += "data";
+    Put(wav, dataBytes, 4);
+    return wav;
+}
+
+// 8-bit mono at 22,050 Hz.
+inline std::string Wav(const Bytes& samples) {
+    return WavHeader(static_cast<std::uint32_t>(samples.size())) + std::string(samples.begin(), samples.end());
+}
+
+inline Bytes Repeated(const Bytes& bytes, std::size_t times) {
+    Bytes out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+// The sound as coarse levels, so files and their order can be compared exactly.
+inline Bytes Levels(const Bytes& recording) {
+    Bytes levels;
+    for (std::uint8_t b : SoundOnly(recording)) {
+        levels.push_back(static_cast<std::uint8_t>(Silence + std::lround((b - Silence) / double(LevelStep))));
+    }
+    return levels;
+}
+
+// What the sink records of a mono file, as levels.
+inline Bytes HeardLevels(const Bytes& samples) { return Levels(AsHeard(samples, 1)); }
+
+inline bool Ended(const Bytes& recording) {
+    return SoundEnd(recording) > 0 && TrailingSilence(recording) >= EndedAfterSilence;
+}
+
+// The recording from `start` on.
+inline Bytes From(const Bytes& recording, std::size_t start) {
+    return Bytes(recording.begin() + static_cast<std::ptrdiff_t>(start), recording.end());
+}
+
+}  // namespace testsupport

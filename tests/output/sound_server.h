@@ -1,0 +1,68 @@
+// The test sound server as the player sees it: its streams, and stopping and starting it.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace testsupport {
+
+// What a command prints on its standard output.
+inline std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            out.append(buffer, got);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The playback streams open on the server, with their properties.
+inline std::string SinkInputs() { return CommandOutput("pactl list sink-inputs 2>/dev/null"); }
+
+// Polls until `holds` is true, at most `timeout`.
+template <typename Condition>
+bool Eventually(Condition holds, std::chrono::seconds timeout = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// Stops the test server and starts it again when asked or at the latest when destroyed,
+// so the tests that follow find it running.
+class ServerOutage {
+public:
+    ServerOutage() : stopped_(Run("stop")) {}
+    ~ServerOutage() { Restart(); }
+    ServerOutage(const ServerOutage&) = delete;
+    ServerOutage& operator=(const ServerOutage&) = delete;
+
+    bool Stopped() const { return stopped_; }
+    bool Restart() {
+        if (stopped_ && Run("start")) {
+            stopped_ = false;
+        }
+        return !stopped_;
+    }
+
+private:
+    static bool Run(const char* what) {
+        // The build names the script and the server's folder.
+        const std::string command = std::string(PULSE_SERVER_SCRIPT) + " " + what + " " + PULSE_TEST_DIR;
+        return std::system(command.c_str()) == 0;
+    }
+
+    bool stopped_;
+};
+
+}  // namespace testsupport
