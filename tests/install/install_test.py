@@ -107,7 +107,7 @@ def check_package(build_dir, prefix, version):
         _, fields = run("dpkg-deb", "--field", deb, "Version", "Depends")
         print(fields.strip())
         for needed in ("Version: " + version, "fonts-ipafont-gothic", "sound-theme-freedesktop", "libqt6widgets6",
-                       "libsdl2-mixer"):
+                       "libsdl2-2.0", "libpulse0", "libsndfile1"):
             if needed not in fields:
                 fail("the package's control fields lack " + needed)
         code, output = run("lintian", "--fail-on", "error", deb)
