@@ -25,8 +25,8 @@ public:
     void Close() override;
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> connection_;
+    struct Device;
+    std::unique_ptr<Device> device_;
 };
 
 }  // namespace output
