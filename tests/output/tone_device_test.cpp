@@ -3,24 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <memory>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "engine/pcm_block.h"
-#include "output/pulse_audio_backend.h"
-#include "output/sdl_audio_backend.h"
-#include "output/wave_output.h"
 #include "pulse_capture.h"
 #include "scoped_env.h"
 #include "sound_bytes.h"
+#include "tone_devices.h"
 
 namespace {
 
@@ -29,30 +19,7 @@ using output::AudioBackend;
 using output::FormatFor;
 using output::LoopBuffer;
 using namespace testsupport;
-
-constexpr std::uint32_t LoopFlags = output::LoopBegin | output::LoopEnd;
-constexpr std::size_t Played = engine::PlayedBytes;
-constexpr std::size_t WrapBytes = 4000;  // heard after the first loop, to see it start over
-
-int ChannelsOf(OutputMode mode) { return FormatFor(mode).channels; }
-
-LoopBuffer LoopOf(const Bytes& block) {
-    return LoopBuffer{block.data(), static_cast<std::uint32_t>(Played), LoopFlags, output::LoopCount};
-}
-
-Bytes Prefix(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
-
-struct Device {
-    const char* name;
-    std::function<std::unique_ptr<AudioBackend>()> make;
-};
-
-void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
-
-const Device Devices[] = {
-    {"Server", [] { return std::make_unique<output::PulseAudioBackend>(); }},
-    {"Sdl", [] { return std::make_unique<output::SdlAudioBackend>(); }},
-};
+using namespace tonedevices;
 
 class ToneDeviceTest : public ::testing::TestWithParam<Device> {
 protected:
@@ -199,59 +166,6 @@ TEST_P(ToneDeviceTest, OpenWithoutAServerFailsWithTheReasonOnStandardError) {
     EXPECT_NE(errors.find("tone output: "), std::string::npos) << errors;
 }
 
-// What the sound server's command-line client prints.
-std::string Pactl(const std::string& arguments) {
-    std::string out;
-    if (FILE* pipe = popen(("pactl " + arguments + " 2>/dev/null").c_str(), "r")) {
-        char chunk[4096];
-        while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) {
-            out.append(chunk, got);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
-// The index of the sink each stream plays on, from `pactl list short sink-inputs`.
-std::vector<std::string> SinksOfStreams() {
-    std::vector<std::string> sinks;
-    std::istringstream lines(Pactl("list short sink-inputs"));
-    std::string index;
-    std::string sink;
-    std::string rest;
-    while (lines >> index >> sink && std::getline(lines, rest)) {
-        sinks.push_back(sink);
-    }
-    return sinks;
-}
-
-// A second output made the default one for a test, then taken away again.
-class SecondDefaultSink {
-public:
-    SecondDefaultSink() {
-        module_ = Pactl("load-module module-null-sink sink_name=other format=u8 rate=22050 channels=2");
-        Pactl("set-default-sink other");
-        std::istringstream lines(Pactl("list short sinks"));
-        std::string index;
-        std::string name;
-        std::string rest;
-        while (lines >> index >> name && std::getline(lines, rest)) {
-            if (name == "other") {
-                index_ = index;
-            }
-        }
-    }
-    ~SecondDefaultSink() {
-        Pactl("set-default-sink cap");
-        Pactl("unload-module " + module_);
-    }
-    const std::string& Index() const { return index_; }
-
-private:
-    std::string module_;
-    std::string index_;
-};
-
 TEST_P(ToneDeviceTest, PlaysOnTheServersDefaultOutput) {
     const SecondDefaultSink other;
     ASSERT_FALSE(other.Index().empty()) << "the test server did not make a second sink";
@@ -266,50 +180,5 @@ TEST_P(ToneDeviceTest, PlaysOnTheServersDefaultOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ToneDeviceTest, ::testing::ValuesIn(Devices),
                          [](const auto& info) { return std::string(info.param.name); });
-
-class ServerStreamTest : public ::testing::Test {
-protected:
-    // Polls the server, for at most `seconds`, until `done` holds for its streams.
-    template <typename Done>
-    static bool StreamsSettle(Done done, int seconds = 20) {
-        for (int tenth = 0; tenth < seconds * 10; ++tenth) {
-            if (done(SinksOfStreams())) {
-                return true;
-            }
-            usleep(100'000);
-        }
-        return false;
-    }
-
-    output::PulseAudioBackend backend;
-    const Bytes block = NoisyBlock(engine::PcmBlockBytes, 10);
-};
-
-TEST_F(ServerStreamTest, HoldsNoStreamWhileNothingSounds) {
-    auto none = [](const std::vector<std::string>& streams) { return streams.empty(); };
-    EXPECT_TRUE(StreamsSettle(none)) << "a stream was open before the first play";
-
-    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend.Write(LoopOf(block)));
-    EXPECT_EQ(SinksOfStreams().size(), 1u);
-    backend.Reset();
-    backend.Close();
-    EXPECT_TRUE(StreamsSettle(none)) << "the stream stayed open after the stop";
-
-    // And it comes back for the next play.
-    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Mono)));
-    ASSERT_TRUE(backend.Write(LoopOf(block)));
-    EXPECT_EQ(SinksOfStreams().size(), 1u);
-}
-
-TEST_F(ServerStreamTest, ShowsTheProgramsNameIconAndRoleToTheMixer) {
-    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend.Write(LoopOf(block)));
-    const std::string listing = Pactl("list sink-inputs");
-    for (const char* property : {"application.name = \"Tone Generator\"", "application.icon_name = \"tonegen\"",
-                                 "media.role = \"music\"", "media.name = \"Tone\""}) {
-        EXPECT_NE(listing.find(property), std::string::npos) << property << " missing from:\n" << listing;
-    }
-}
 
 }  // namespace

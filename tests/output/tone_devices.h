@@ -1,0 +1,93 @@
+// What the tone device tests share: the devices under test, their buffers, and what the
+// test server says about its sinks and streams.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/pcm_block.h"
+#include "output/pulse_audio_backend.h"
+#include "output/sdl_audio_backend.h"
+#include "output/wave_output.h"
+#include "sound_bytes.h"
+#include "sound_server.h"
+
+namespace tonedevices {
+
+inline constexpr std::uint32_t LoopFlags = output::LoopBegin | output::LoopEnd;
+inline constexpr std::size_t Played = engine::PlayedBytes;
+inline constexpr std::size_t WrapBytes = 4000;  // heard after the first loop, to see it start over
+
+inline int ChannelsOf(engine::OutputMode mode) { return output::FormatFor(mode).channels; }
+
+inline output::LoopBuffer LoopOf(const testsupport::Bytes& block) {
+    return output::LoopBuffer{block.data(), static_cast<std::uint32_t>(Played), LoopFlags, output::LoopCount};
+}
+
+inline testsupport::Bytes Prefix(const testsupport::Bytes& bytes, std::size_t count) {
+    return testsupport::Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+struct Device {
+    const char* name;
+    std::function<std::unique_ptr<output::AudioBackend>()> make;
+};
+
+inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
+
+inline const Device Devices[] = {
+    {"Server", [] { return std::make_unique<output::PulseAudioBackend>(); }},
+    {"Sdl", [] { return std::make_unique<output::SdlAudioBackend>(); }},
+};
+
+// What the sound server's command-line client prints.
+inline std::string Pactl(const std::string& arguments) {
+    return testsupport::CommandOutput("pactl " + arguments + " 2>/dev/null");
+}
+
+// The index of the sink each stream plays on, from `pactl list short sink-inputs`.
+inline std::vector<std::string> SinksOfStreams() {
+    std::vector<std::string> sinks;
+    std::istringstream lines(Pactl("list short sink-inputs"));
+    std::string index;
+    std::string sink;
+    std::string rest;
+    while (lines >> index >> sink && std::getline(lines, rest)) {
+        sinks.push_back(sink);
+    }
+    return sinks;
+}
+
+// A second output made the default one for a test, then taken away again.
+class SecondDefaultSink {
+public:
+    SecondDefaultSink() {
+        module_ = Pactl("load-module module-null-sink sink_name=other format=u8 rate=22050 channels=2");
+        Pactl("set-default-sink other");
+        std::istringstream lines(Pactl("list short sinks"));
+        std::string index;
+        std::string name;
+        std::string rest;
+        while (lines >> index >> name && std::getline(lines, rest)) {
+            if (name == "other") {
+                index_ = index;
+            }
+        }
+    }
+    ~SecondDefaultSink() {
+        Pactl("set-default-sink cap");
+        Pactl("unload-module " + module_);
+    }
+    const std::string& Index() const { return index_; }
+
+private:
+    std::string module_;
+    std::string index_;
+};
+
+}  // namespace tonedevices

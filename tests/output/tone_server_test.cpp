@@ -1,0 +1,105 @@
+// The tone device straight on the sound server: what it holds open, what it tells the
+// mixer, and how it finds the server again after a restart.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "pulse_capture.h"
+#include "scoped_env.h"
+#include "tone_devices.h"
+
+namespace {
+
+using engine::OutputMode;
+using output::AudioBackend;
+using output::FormatFor;
+using namespace testsupport;
+using namespace tonedevices;
+
+// The server goes away between two plays and comes back: the first play after that is heard.
+TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    const Bytes block = NoisyBlock(engine::PcmBlockBytes, 11);
+    for (const Device& device : Devices) {
+        SCOPED_TRACE(device.name);
+        const std::unique_ptr<AudioBackend> backend = device.make();
+        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+        ASSERT_TRUE(backend->Write(LoopOf(block)));
+        backend->Reset();
+        backend->Close();
+
+        ServerOutage outage;
+        ASSERT_TRUE(outage.Stopped());
+        ::testing::internal::CaptureStderr();
+        // Once the device has noticed, an open fails, with its reason.
+        EXPECT_TRUE(Eventually([&] {
+            if (!backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo))) {
+                return true;
+            }
+            backend->Close();
+            return false;
+        }));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: "), std::string::npos);
+
+        ASSERT_TRUE(outage.Restart());
+        PulseCapture capture;
+        ASSERT_TRUE(capture.Started());
+        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+        ASSERT_TRUE(backend->Write(LoopOf(block)));
+        ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
+        backend->Reset();
+        backend->Close();
+        const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
+        EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
+    }
+}
+
+class ServerStreamTest : public ::testing::Test {
+protected:
+    // Polls the server, for at most `seconds`, until `done` holds for its streams.
+    template <typename Done>
+    static bool StreamsSettle(Done done, int seconds = 20) {
+        for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+            if (done(SinksOfStreams())) {
+                return true;
+            }
+            usleep(100'000);
+        }
+        return false;
+    }
+
+    output::PulseAudioBackend backend;
+    const Bytes block = NoisyBlock(engine::PcmBlockBytes, 10);
+};
+
+TEST_F(ServerStreamTest, HoldsNoStreamWhileNothingSounds) {
+    auto none = [](const std::vector<std::string>& streams) { return streams.empty(); };
+    EXPECT_TRUE(StreamsSettle(none)) << "a stream was open before the first play";
+
+    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    EXPECT_EQ(SinksOfStreams().size(), 1u);
+    backend.Reset();
+    backend.Close();
+    EXPECT_TRUE(StreamsSettle(none)) << "the stream stayed open after the stop";
+
+    // And it comes back for the next play.
+    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Mono)));
+    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    EXPECT_EQ(SinksOfStreams().size(), 1u);
+}
+
+TEST_F(ServerStreamTest, ShowsTheProgramsNameIconAndRoleToTheMixer) {
+    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    const std::string listing = Pactl("list sink-inputs");
+    for (const char* property : {"application.name = \"Tone Generator\"", "application.icon_name = \"tonegen\"",
+                                 "media.role = \"music\"", "media.name = \"Tone\""}) {
+        EXPECT_NE(listing.find(property), std::string::npos) << property << " missing from:\n" << listing;
+    }
+}
+
+}  // namespace
