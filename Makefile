@@ -18,7 +18,7 @@ test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD_DIR)/bench/*_bench; do $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+	@scripts/bench $(BUILD_DIR)
 
 # Not part of the tests: a minute of sound beside a heavy load, then the figures at rest.
 soak: build
