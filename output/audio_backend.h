@@ -52,6 +52,9 @@ public:
     // Stops at once; afterwards the device reads nothing more from the buffer.
     virtual void Reset() = 0;
     virtual void Close() = 0;
+    // True after an Open that failed because the sound server is there but does not
+    // answer: another device would only wait on the same server.
+    virtual bool Unanswered() const { return false; }
 };
 
 }  // namespace output

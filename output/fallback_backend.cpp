@@ -8,13 +8,13 @@ FallbackBackend::FallbackBackend(AudioBackend& preferred, AudioBackend& fallback
     : preferred_(preferred), fallback_(fallback) {}
 
 bool FallbackBackend::Open(std::uint32_t deviceNumber, const WaveFormat& format) {
+    // The open device decides: it may have lost its server, and then it opens anew.
     if (open_ != nullptr) {
-        std::fprintf(stderr, "tone output: cannot open the audio device: it is already open\n");
-        return false;
+        return open_->Open(deviceNumber, format);
     }
     if (preferred_.Open(deviceNumber, format)) {
         open_ = &preferred_;
-    } else if (fallback_.Open(deviceNumber, format)) {
+    } else if (!preferred_.Unanswered() && fallback_.Open(deviceNumber, format)) {
         open_ = &fallback_;
     }
     return open_ != nullptr;

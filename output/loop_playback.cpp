@@ -21,29 +21,26 @@ bool Finished(const LoopPlayback& playback) {
 
 namespace {
 
-// Each mono sample becomes a frame with it on both sides.
-void Widen(const std::uint8_t* mono, std::uint8_t* stereo, std::size_t samples) {
-    for (std::size_t i = 0; i < samples; ++i) {
-        stereo[2 * i] = mono[i];
-        stereo[2 * i + 1] = mono[i];
-    }
-}
+std::uint8_t AsIs(std::uint8_t sample) { return sample; }
 
-}  // namespace
+std::int16_t AsSigned16(std::uint8_t sample) { return static_cast<std::int16_t>((sample - 128) * 256); }
 
-std::size_t CopyStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes) {
-    const std::size_t outPerIn = playback.channels == 1 ? StereoFrameBytes : 1;
+// Stereo samples from the loop through `convert`, a mono sample on both sides.
+template <typename Sample, typename Convert>
+std::size_t CopyFrames(LoopPlayback& playback, Sample* out, std::size_t samples, Convert convert) {
+    const std::size_t outPerIn = playback.channels == 1 ? 2 : 1;
     std::size_t filled = 0;
-    while (filled < bytes && !Finished(playback)) {
-        const std::size_t chunk = std::min<std::size_t>((bytes - filled) / outPerIn, playback.length - playback.position);
+    while (filled < samples && !Finished(playback)) {
+        const std::size_t chunk = std::min<std::size_t>((samples - filled) / outPerIn, playback.length - playback.position);
         if (chunk == 0) {
             break;
         }
         const std::uint8_t* from = playback.data + playback.position;
-        if (outPerIn == 1) {
-            std::memcpy(out + filled, from, chunk);
-        } else {
-            Widen(from, out + filled, chunk);
+        Sample* to = out + filled;
+        for (std::size_t i = 0; i < chunk; ++i) {
+            for (std::size_t side = 0; side < outPerIn; ++side) {
+                to[i * outPerIn + side] = convert(from[i]);
+            }
         }
         filled += chunk * outPerIn;
         playback.position += static_cast<std::uint32_t>(chunk);
@@ -53,6 +50,16 @@ std::size_t CopyStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::s
         }
     }
     return filled;
+}
+
+}  // namespace
+
+std::size_t CopyStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes) {
+    return CopyFrames(playback, out, bytes, AsIs);
+}
+
+std::size_t CopyStereoS16FromLoop(LoopPlayback& playback, std::int16_t* out, std::size_t samples) {
+    return CopyFrames(playback, out, samples, AsSigned16);
 }
 
 void FillStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes, std::uint8_t silence) {

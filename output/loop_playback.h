@@ -29,7 +29,12 @@ bool Finished(const LoopPlayback& playback);
 // Real-time safe: no allocation, no waiting.
 std::size_t CopyStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes);
 
-// The same, with `silence` after the last loop.
+// The same as signed 16-bit samples, each byte x as (x - 128) * 256: exact, and a
+// server that fills an empty queue with zeros fills it with silence. `samples` is a
+// whole number of frames; returns how many samples it filled.
+std::size_t CopyStereoS16FromLoop(LoopPlayback& playback, std::int16_t* out, std::size_t samples);
+
+// The unsigned bytes, with `silence` after the last loop.
 void FillStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes, std::uint8_t silence);
 
 }  // namespace output

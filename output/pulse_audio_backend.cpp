@@ -19,7 +19,7 @@ constexpr pa_usec_t IdleCloseMicroseconds = 500'000;     // a stream kept for th
 constexpr pa_usec_t StopFlushMicroseconds = 40'000;
 
 std::uint32_t BytesFor(std::uint32_t rate, std::uint32_t milliseconds) {
-    return rate * PulseConnection::Channels * milliseconds / 1000;
+    return rate * PulseConnection::FrameBytes * milliseconds / 1000;
 }
 
 bool Playable(const WaveFormat& format) {
@@ -48,15 +48,18 @@ struct PulseAudioBackend::Device {
 
 // Hands the server up to `bytes` more of the loop, the first of it at `seek`.
 void PulseAudioBackend::Device::Feed(std::size_t bytes, pa_seek_mode_t seek) {
-    bytes -= bytes % StereoFrameBytes;
+    constexpr std::size_t FrameBytes = PulseConnection::FrameBytes;
+    bytes -= bytes % FrameBytes;
     while (bytes > 0 && !Finished(playback)) {
         void* chunk = nullptr;
         std::size_t room = bytes;
         if (pa_stream_begin_write(link.stream.get(), &chunk, &room) < 0 || chunk == nullptr) {
             return;
         }
-        room -= room % StereoFrameBytes;
-        const std::size_t filled = CopyStereoFromLoop(playback, static_cast<std::uint8_t*>(chunk), room);
+        room -= room % FrameBytes;
+        const std::size_t filled =
+            CopyStereoS16FromLoop(playback, static_cast<std::int16_t*>(chunk), room / sizeof(std::int16_t)) *
+            sizeof(std::int16_t);
         if (filled == 0) {
             pa_stream_cancel_write(link.stream.get());
             return;
@@ -67,10 +70,15 @@ void PulseAudioBackend::Device::Feed(std::size_t bytes, pa_seek_mode_t seek) {
     }
 }
 
+// Corked as well as emptied: a running stream with nothing queued is filled by the server,
+// and not every server fills it with silence.
 void PulseAudioBackend::Device::Flush() {
     if (link.StreamReady()) {
-        if (pa_operation* op = pa_stream_flush(link.stream.get(), nullptr, nullptr)) {
-            pa_operation_unref(op);
+        for (pa_operation* op : {pa_stream_cork(link.stream.get(), 1, nullptr, nullptr),
+                                 pa_stream_flush(link.stream.get(), nullptr, nullptr)}) {
+            if (op != nullptr) {
+                pa_operation_unref(op);
+            }
         }
     }
 }
@@ -81,6 +89,14 @@ void PulseAudioBackend::Device::CloseStream() {
 }
 
 PulseAudioBackend::PulseAudioBackend() : device_(std::make_unique<Device>()) { device_->link.Start(); }
+
+bool PulseAudioBackend::Unanswered() const {
+    if (!device_->link.loop) {
+        return false;
+    }
+    MainloopLock lock(device_->link.loop.get());
+    return device_->link.Unanswered();
+}
 
 PulseAudioBackend::~PulseAudioBackend() {
     if (!device_->link.loop) {
@@ -99,10 +115,12 @@ bool PulseAudioBackend::Open(std::uint32_t deviceNumber, const WaveFormat& forma
         return false;
     }
     MainloopLock lock(d.link.loop.get());
-    if (d.open) {
+    // A stream lost with its server no longer holds the device: the next play opens it anew.
+    if (d.open && d.link.StreamReady()) {
         d.link.Report("cannot open the audio device", "it is already open");
         return false;
     }
+    d.open = false;
     if (deviceNumber != FirstDevice) {
         d.link.Report("cannot open the audio device", "there is no playback device number " + std::to_string(deviceNumber));
         return false;

@@ -23,6 +23,7 @@ public:
     bool Write(const LoopBuffer& buffer) override;
     void Reset() override;
     void Close() override;
+    bool Unanswered() const override;
 
 private:
     struct Device;

@@ -8,9 +8,11 @@ namespace output {
 
 namespace {
 
-constexpr pa_usec_t WaitMicroseconds = 5'000'000;  // for the server to answer
-
-void SignalLoop(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+// A server that has said nothing for this long is taken to be stopped or hung: the
+// window must not wait on it any longer.
+constexpr pa_usec_t SilenceMicroseconds = 100'000;
+// A server that answers but never gets there.
+constexpr pa_usec_t WaitMicroseconds = 5'000'000;
 
 }  // namespace
 
@@ -19,7 +21,12 @@ bool PulseConnection::Start() {
     if (loop && pa_threaded_mainloop_start(loop.get()) < 0) {
         pa_threaded_mainloop_free(loop.release());
     }
-    return loop != nullptr;
+    if (!loop) {
+        return false;
+    }
+    MainloopLock lock(loop.get());
+    BeginConnect();
+    return true;
 }
 
 void PulseConnection::Report(const std::string& what, const std::string& reason) {
@@ -34,36 +41,53 @@ std::string PulseConnection::ContextError() const {
     return context ? pa_strerror(pa_context_errno(context.get())) : "no connection";
 }
 
-// Waits on the main loop, at most WaitMicroseconds, so that a server that hangs
-// cannot hang the window.
+void PulseConnection::Answered(void* self) {
+    auto* link = static_cast<PulseConnection*>(self);
+    ++link->answers;
+    pa_threaded_mainloop_signal(link->loop.get(), 0);
+}
+
+// Waits on the main loop while the server keeps answering: at most SilenceMicroseconds
+// past its last answer, and WaitMicroseconds in all, so that a server that hangs cannot
+// hang the window, while one that is only slow on a busy machine is still waited for.
 template <typename Done>
 bool PulseConnection::WaitUntil(Done done) {
     struct Timeout {
         pa_threaded_mainloop* loop;
         bool passed = false;
     } timeout{loop.get()};
-    timeval when{};
-    pa_gettimeofday(&when);
-    pa_timeval_add(&when, WaitMicroseconds);
-    pa_time_event* timer = Api()->time_new(
-        Api(), &when,
-        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
-            auto* t = static_cast<Timeout*>(data);
-            t->passed = true;
-            pa_threaded_mainloop_signal(t->loop, 0);
-        },
-        &timeout);
+    auto expire = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+        auto* t = static_cast<Timeout*>(data);
+        t->passed = true;
+        pa_threaded_mainloop_signal(t->loop, 0);
+    };
+    timeval giveUp{};
+    pa_gettimeofday(&giveUp);
+    pa_timeval_add(&giveUp, WaitMicroseconds);
+    timeval silentFrom{};
+    pa_timeval_add(pa_gettimeofday(&silentFrom), SilenceMicroseconds);
+    pa_time_event* overall = Api()->time_new(Api(), &giveUp, expire, &timeout);
+    pa_time_event* silence = Api()->time_new(Api(), &silentFrom, expire, &timeout);
+    std::uint64_t seen = answers;
+    unanswered = false;
     while (!done() && !timeout.passed) {
         pa_threaded_mainloop_wait(loop.get());
+        if (answers != seen) {
+            seen = answers;
+            pa_timeval_add(pa_gettimeofday(&silentFrom), SilenceMicroseconds);
+            Api()->time_restart(silence, &silentFrom);
+        }
     }
-    Api()->time_free(timer);
-    return done();
+    Api()->time_free(silence);
+    Api()->time_free(overall);
+    const bool reached = done();
+    unanswered = !reached;
+    return reached;
 }
 
-bool PulseConnection::Connect() {
-    if (context && pa_context_get_state(context.get()) == PA_CONTEXT_READY) {
-        return true;
-    }
+// Without waiting: the server's answers arrive on the main loop. A connection that
+// fails at once is kept, for its reason.
+bool PulseConnection::BeginConnect() {
     stream.reset();
     context.reset();
     ProplistHandle props(pa_proplist_new());
@@ -71,21 +95,31 @@ bool PulseConnection::Connect() {
     pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ICON_NAME, StreamIconName);
     context.reset(pa_context_new_with_proplist(Api(), StreamAppName, props.get()));
     if (!context) {
-        Report("cannot connect to the sound server", "out of memory");
         return false;
     }
-    pa_context_set_state_callback(context.get(), [](pa_context*, void* l) { SignalLoop(l); }, loop.get());
-    if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        Report("cannot connect to the sound server", ContextError());
-        context.reset();
-        return false;
+    pa_context_set_state_callback(context.get(), [](pa_context*, void* self) { Answered(self); }, this);
+    return pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+bool PulseConnection::Connect() {
+    if (!context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context.get()))) {
+        if (!BeginConnect()) {
+            Report("cannot connect to the sound server", context ? ContextError() : "out of memory");
+            context.reset();
+            return false;
+        }
     }
     const bool settled = WaitUntil([this] {
         const pa_context_state_t state = pa_context_get_state(context.get());
         return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
     });
-    if (!settled || pa_context_get_state(context.get()) != PA_CONTEXT_READY) {
-        Report("cannot connect to the sound server", settled ? ContextError() : "it does not answer");
+    if (!settled) {
+        // Left connecting: the next play finds it further on.
+        Report("cannot connect to the sound server", "it does not answer");
+        return false;
+    }
+    if (pa_context_get_state(context.get()) != PA_CONTEXT_READY) {
+        Report("cannot connect to the sound server", ContextError());
         context.reset();
         return false;
     }
@@ -100,7 +134,7 @@ bool PulseConnection::OpenStream(std::uint32_t rate, std::uint32_t queueBytes, s
         return true;
     }
     stream.reset();
-    const pa_sample_spec spec{PA_SAMPLE_U8, rate, Channels};
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, Channels};
     ProplistHandle props(pa_proplist_new());
     pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, StreamMediaRole);
     pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ICON_NAME, StreamIconName);
@@ -110,7 +144,7 @@ bool PulseConnection::OpenStream(std::uint32_t rate, std::uint32_t queueBytes, s
         return false;
     }
     streamRate = rate;
-    pa_stream_set_state_callback(stream.get(), [](pa_stream*, void* l) { SignalLoop(l); }, loop.get());
+    pa_stream_set_state_callback(stream.get(), [](pa_stream*, void* self) { Answered(self); }, this);
     pa_stream_set_write_callback(stream.get(), onWritable, data);
     // Without latency adjustment the server renders about tlength - 2 * minreq ahead and
     // holds the rest of the queue for us.
@@ -128,6 +162,7 @@ bool PulseConnection::OpenStream(std::uint32_t rate, std::uint32_t queueBytes, s
     }
     const bool settled = WaitUntil([this] { return pa_stream_get_state(stream.get()) != PA_STREAM_CREATING; });
     if (!settled || pa_stream_get_state(stream.get()) != PA_STREAM_READY) {
+        // A stream still being made is given up, so nothing of ours is left on the server.
         Report("cannot open the audio device", settled ? ContextError() : "the sound server does not answer");
         stream.reset();
         return false;

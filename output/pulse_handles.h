@@ -26,11 +26,24 @@ struct ContextRelease {
 };
 using ContextHandle = std::unique_ptr<pa_context, ContextRelease>;
 
-// Call with the main loop locked.
+// Call with the main loop locked. A stream the server has not yet answered for cannot be
+// named to it, so it is dropped once the answer comes; the callback holds the last reference.
 struct StreamRelease {
     void operator()(pa_stream* stream) const {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_write_callback(stream, nullptr, nullptr);
+        if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+            pa_stream_set_state_callback(stream, [](pa_stream* s, void*) {
+                if (pa_stream_get_state(s) != PA_STREAM_CREATING) {
+                    Drop(s);
+                }
+            }, nullptr);
+            return;
+        }
+        Drop(stream);
+    }
+
+    static void Drop(pa_stream* stream) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
     }

@@ -59,7 +59,8 @@ SdlAudioBackend::SdlAudioBackend() : device_(std::make_unique<Device>()) {}
 SdlAudioBackend::~SdlAudioBackend() = default;
 
 bool SdlAudioBackend::Open(std::uint32_t deviceNumber, const WaveFormat& format) {
-    if (device_->open) {
+    // A device lost with its server no longer counts as open.
+    if (device_->open && device_->sdl && device_->sdl->Alive()) {
         ReportFailure("cannot open the audio device", "it is already open");
         return false;
     }

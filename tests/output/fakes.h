@@ -22,8 +22,9 @@ public:
 
     bool Open(std::uint32_t deviceNumber, const output::WaveFormat& format) override {
         log_.push_back("open");
-        if (open || refuseOpen) return false;
+        if ((open && !lost) || refuseOpen) return false;
         open = true;
+        lost = false;
         device = deviceNumber;
         this->format = format;
         return true;
@@ -52,7 +53,11 @@ public:
         return std::accumulate(buffer.data, buffer.data + buffer.length, std::uint64_t{0});
     }
 
+    bool Unanswered() const override { return unanswered; }
+
     bool refuseOpen = false;
+    bool unanswered = false;  // refusals are the silent server's
+    bool lost = false;        // the device went away with its server
     bool refuseWrite = false;
     bool open = false;
     bool playing = false;

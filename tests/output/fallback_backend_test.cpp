@@ -48,11 +48,13 @@ TEST_F(FallbackTest, EveryCallGoesToTheDeviceThatOpened) {
     }
 }
 
-TEST_F(FallbackTest, RefusesASecondOpenAndFailsWhenNeitherOpens) {
+TEST_F(FallbackTest, ASecondOpenIsTheOpenDevicesToRefuseOrToOpenAnewWhenLost) {
     ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Stereo)));
-    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Mono)));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("already open"), std::string::npos);
+    preferred.lost = true;
+    EXPECT_TRUE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Mono)));
+    EXPECT_EQ(preferredLog, (fakes::Log{"open", "open", "open"}));
+    EXPECT_TRUE(fallbackLog.empty());
     backend.Close();
 
     preferred.refuseOpen = true;
@@ -63,6 +65,18 @@ TEST_F(FallbackTest, RefusesASecondOpenAndFailsWhenNeitherOpens) {
     EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
     backend.Reset();
     backend.Close();
+}
+
+// A server that is there but silent would only hold up the other device too.
+TEST_F(FallbackTest, ASilentServerIsNotWorkedAround) {
+    preferred.refuseOpen = true;
+    preferred.unanswered = true;
+    EXPECT_FALSE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Stereo)));
+    EXPECT_TRUE(fallbackLog.empty());
+
+    preferred.unanswered = false;
+    EXPECT_TRUE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Stereo)));
+    EXPECT_EQ(fallbackLog, fakes::Log{"open"});
 }
 
 }  // namespace

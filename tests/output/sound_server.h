@@ -38,31 +38,52 @@ bool Eventually(Condition holds, std::chrono::seconds timeout = std::chrono::sec
     return true;
 }
 
+// Runs the test server's script with `what` (start, stop, pause, resume).
+inline bool RunServerScript(const char* what) {
+    // The build names the script and the server's folder.
+    const std::string command = std::string(PULSE_SERVER_SCRIPT) + " " + what + " " + PULSE_TEST_DIR;
+    return std::system(command.c_str()) == 0;
+}
+
 // Stops the test server and starts it again when asked or at the latest when destroyed,
 // so the tests that follow find it running.
 class ServerOutage {
 public:
-    ServerOutage() : stopped_(Run("stop")) {}
+    ServerOutage() : stopped_(RunServerScript("stop")) {}
     ~ServerOutage() { Restart(); }
     ServerOutage(const ServerOutage&) = delete;
     ServerOutage& operator=(const ServerOutage&) = delete;
 
     bool Stopped() const { return stopped_; }
     bool Restart() {
-        if (stopped_ && Run("start")) {
+        if (stopped_ && RunServerScript("start")) {
             stopped_ = false;
         }
         return !stopped_;
     }
 
 private:
-    static bool Run(const char* what) {
-        // The build names the script and the server's folder.
-        const std::string command = std::string(PULSE_SERVER_SCRIPT) + " " + what + " " + PULSE_TEST_DIR;
-        return std::system(command.c_str()) == 0;
+    bool stopped_;
+};
+
+// Freezes the test server, so that it is there but answers nothing, until resumed or
+// at the latest when destroyed.
+class ServerPause {
+public:
+    ServerPause() : paused_(RunServerScript("pause")) {}
+    ~ServerPause() { Resume(); }
+    ServerPause(const ServerPause&) = delete;
+    ServerPause& operator=(const ServerPause&) = delete;
+
+    bool Paused() const { return paused_; }
+    void Resume() {
+        if (paused_) {
+            paused_ = !RunServerScript("resume");
+        }
     }
 
-    bool stopped_;
+private:
+    bool paused_;
 };
 
 }  // namespace testsupport

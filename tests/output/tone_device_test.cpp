@@ -80,8 +80,24 @@ TEST_P(ToneDeviceTest, ResetSilencesAtOnce) {
 
     // Only what was already on its way to the speaker; the block had four seconds to go.
     EXPECT_LT(SoundEnd(recording), heardAtReset + CaptureBytesPerSecond / 2);
+    // And nothing but silence after it, however the server fills a stream with nothing queued.
     const Bytes heard = SoundOnly(recording);
     EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
+}
+
+// A buffer played once and not stopped leaves the stream running dry: the server fills
+// it, and that must be silence, not a click or a held level.
+TEST_P(ToneDeviceTest, RunningDryIsSilent) {
+    // Longer than the server waits to fill before it starts.
+    const Bytes block = NoisyBlock(CaptureBytesPerSecond * 3 / 2, 12);
+    ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+    ASSERT_TRUE(backend->Write(LoopBuffer{block.data(), static_cast<std::uint32_t>(block.size()), 0, 0}));
+    ASSERT_TRUE(WaitForSound(block.size()));
+    ASSERT_TRUE(capture.WaitForMore(CaptureBytesPerSecond));
+    backend->Reset();
+    backend->Close();
+
+    EXPECT_EQ(SoundOnly(capture.Bytes()), block);
 }
 
 TEST_P(ToneDeviceTest, RefusesToOpenWhileOpen) {

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "pulse_capture.h"
 #include "scoped_env.h"
+#include "output/fallback_backend.h"
 #include "tone_devices.h"
 
 namespace {
@@ -55,6 +58,73 @@ TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
         const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
         EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
     }
+}
+
+// The device was playing when the server went away and came back: the first play after
+// that is heard, without a stop first.
+TEST(ToneDeviceServerRestartTest, TheFirstPlayAfterARestartUnderAPlayingToneIsHeard) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    const Bytes block = NoisyBlock(engine::PcmBlockBytes, 13);
+    for (const Device& device : Devices) {
+        SCOPED_TRACE(device.name);
+        const std::unique_ptr<AudioBackend> backend = device.make();
+        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+        ASSERT_TRUE(backend->Write(LoopOf(block)));
+        {
+            ServerOutage outage;
+            ASSERT_TRUE(outage.Stopped());
+            ASSERT_TRUE(outage.Restart());
+        }
+        PulseCapture capture;
+        ASSERT_TRUE(capture.Started());
+        // Lost with the old server, so not "already open", though never closed.
+        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+        ASSERT_TRUE(backend->Write(LoopOf(block)));
+        ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
+        backend->Reset();
+        backend->Close();
+        const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
+        EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
+    }
+}
+
+// A server that is there but answers nothing: each action gives up on it soon, says why,
+// leaves nothing behind, and the play after the server answers again is heard.
+TEST(ToneDeviceSilentServerTest, ActionsReturnWhileItIsFrozenAndThePlayAfterIsHeard) {
+    output::PulseAudioBackend serverDevice;
+    output::SdlAudioBackend sdlDevice;
+    output::FallbackBackend backend(serverDevice, sdlDevice);
+    const Bytes block = NoisyBlock(engine::PcmBlockBytes, 14);
+    // Far above what an action may cost, far below the old waits on the server.
+    constexpr auto FrozenFor = std::chrono::seconds(3);
+
+    ServerPause pause;
+    ASSERT_TRUE(pause.Paused());
+    ::testing::internal::CaptureStderr();
+    // A play, then a restart as an arrow click makes it.
+    auto actions = std::async(std::launch::async, [&] {
+        const bool played = backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo));
+        backend.Reset();
+        backend.Close();
+        return played || backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo));
+    });
+    const bool returned = actions.wait_for(FrozenFor) == std::future_status::ready;
+    pause.Resume();
+    EXPECT_TRUE(returned) << "the actions waited on the frozen server";
+    EXPECT_FALSE(actions.get());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("does not answer"), std::string::npos);
+
+    EXPECT_TRUE(Eventually([] { return SinkInputs().find("Tone Generator") == std::string::npos; }))
+        << "a stream of ours stayed open:\n" << SinkInputs();
+    PulseCapture capture;
+    ASSERT_TRUE(capture.Started());
+    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
+    backend.Reset();
+    backend.Close();
+    const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
+    EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
 }
 
 class ServerStreamTest : public ::testing::Test {
