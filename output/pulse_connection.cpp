@@ -10,7 +10,7 @@ namespace {
 
 // A server that has said nothing for this long is taken to be stopped or hung: the
 // window must not wait on it any longer.
-constexpr pa_usec_t SilenceMicroseconds = 100'000;
+constexpr pa_usec_t SilenceMicroseconds = 80'000;
 // A server that answers but never gets there.
 constexpr pa_usec_t WaitMicroseconds = 5'000'000;
 
