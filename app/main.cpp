@@ -10,9 +10,10 @@
 #include "engine/tone.h"
 #include "output/block_allocator.h"
 #include "output/fallback_backend.h"
-#include "output/pulse_audio_backend.h"
-#include "output/sdl_audio_backend.h"
-#include "output/sdl_sound_player.h"
+#include "output/pulse/pulse_audio_backend.h"
+#include "output/stream_identity.h"
+#include "output/sdl/sdl_audio_backend.h"
+#include "output/files/sdl_sound_player.h"
 #include "output/wave_output.h"
 #include "ui/application.h"
 #include "ui/message_box.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
         std::fputs(reply->c_str(), stdout);
         return 0;
     }
+    output::NameSoundStreams();
     QApplication app(argc, argv);
     // Lets a Wayland desktop match the windows to the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(TONEGEN_APP_ID));

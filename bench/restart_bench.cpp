@@ -12,8 +12,8 @@
 
 #include "engine/pcm_block.h"
 #include "engine/tone.h"
-#include "output/pulse_audio_backend.h"
-#include "output/sdl_audio_backend.h"
+#include "output/pulse/pulse_audio_backend.h"
+#include "output/sdl/sdl_audio_backend.h"
 #include "output/wave_output.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "engine/tone.h"
 #include "output/fallback_backend.h"
-#include "output/pulse_audio_backend.h"
-#include "output/sdl_audio_backend.h"
+#include "output/pulse/pulse_audio_backend.h"
+#include "output/sdl/sdl_audio_backend.h"
 #include "output/wave_output.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "output/sdl_sound_player.h"
+#include "output/files/sdl_sound_player.h"
 
 namespace {
 

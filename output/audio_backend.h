@@ -24,6 +24,9 @@ inline constexpr std::uint16_t PcmFormatTag = 1;
 // 8-bit PCM at the engine's rate: one channel for mono, two for stereo.
 WaveFormat FormatFor(engine::OutputMode mode);
 
+// What every device plays: 8-bit PCM in one or two channels.
+bool Playable(const WaveFormat& format);
+
 inline constexpr std::uint32_t LoopBegin = 4;
 inline constexpr std::uint32_t LoopEnd = 8;
 

@@ -6,23 +6,6 @@
 
 namespace output {
 
-WaveFormat FormatFor(engine::OutputMode mode) {
-    const std::uint16_t channels = mode == engine::OutputMode::Stereo ? 2 : 1;
-    WaveFormat format;
-    format.formatTag = PcmFormatTag;
-    format.channels = channels;
-    format.samplesPerSec = engine::SampleRate;
-    format.blockAlign = channels;  // one byte per sample
-    format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
-    format.bitsPerSample = 8;
-    format.extraSize = 0;
-    return format;
-}
-
-std::unique_ptr<std::uint8_t[]> HeapAllocator::Allocate(std::size_t bytes) {
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[bytes]);
-}
-
 WaveOutput::WaveOutput(AudioBackend& backend, SoundPlayer& player, BlockAllocator& allocator, ToneData tone)
     : backend_(backend), player_(player), allocator_(allocator), tone_(tone) {}
 

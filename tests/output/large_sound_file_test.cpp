@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "output/sdl_sound_player.h"
+#include "output/files/sdl_sound_player.h"
 #include "pulse_capture.h"
 #include "sound_files.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "output/sdl_sound_player.h"
+#include "output/files/sdl_sound_player.h"
 #include "output/stream_identity.h"
 #include "pulse_capture.h"
 #include "scoped_env.h"
@@ -98,6 +98,7 @@ TEST_F(SdlSoundPlayerTest, NoStreamStaysOpenOnceTheSoundEnds) {
 
 // What a desktop mixer shows for the stream.
 TEST_F(SdlSoundPlayerTest, TheStreamCarriesTheProgramsNameIconAndRole) {
+    output::NameSoundStreams();  // as the program does first
     player.PlayLooping(quietFile);
     ASSERT_TRUE(Eventually([] { return !SinkInputs().empty(); }));
     const std::string streams = SinkInputs();

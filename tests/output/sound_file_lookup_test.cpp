@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "output/sdl_sound_player.h"
+#include "output/files/sdl_sound_player.h"
 #include "pulse_capture.h"
 #include "sound_files.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/pcm_block.h"
-#include "output/pulse_audio_backend.h"
-#include "output/sdl_audio_backend.h"
+#include "output/pulse/pulse_audio_backend.h"
+#include "output/sdl/sdl_audio_backend.h"
 #include "output/wave_output.h"
 #include "sound_bytes.h"
 #include "sound_server.h"

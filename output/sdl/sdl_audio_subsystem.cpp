@@ -1,4 +1,4 @@
-#include "output/sdl_audio_subsystem.h"
+#include "output/sdl/sdl_audio_subsystem.h"
 
 #include <SDL.h>
 

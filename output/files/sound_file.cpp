@@ -1,4 +1,4 @@
-#include "output/sound_file.h"
+#include "output/files/sound_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "output/sound_file.h"
+#include "output/files/sound_file.h"
 
 namespace output {
 

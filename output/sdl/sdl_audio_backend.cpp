@@ -1,10 +1,10 @@
-#include "output/sdl_audio_backend.h"
+#include "output/sdl/sdl_audio_backend.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "output/sdl_audio_device.h"
-#include "output/sdl_audio_subsystem.h"
+#include "output/sdl/sdl_audio_device.h"
+#include "output/sdl/sdl_audio_subsystem.h"
 
 namespace output {
 
@@ -12,11 +12,6 @@ namespace {
 
 void ReportFailure(const char* what, const char* reason) {
     std::fprintf(stderr, "tone output: %s: %s\n", what, reason);
-}
-
-bool Playable(const WaveFormat& format) {
-    return format.formatTag == PcmFormatTag && format.bitsPerSample == 8 &&
-           (format.channels == 1 || format.channels == 2) && format.samplesPerSec > 0;
 }
 
 }  // namespace

@@ -35,8 +35,4 @@ private:
     SDL_AudioDeviceID id_;
 };
 
-// Gives the program's streams its name, icon and role on the sound server, through the
-// environment: call it early, from the thread that starts the program's threads.
-void NameSoundStreams();
-
 }  // namespace output

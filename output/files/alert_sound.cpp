@@ -1,4 +1,4 @@
-#include "output/alert_sound.h"
+#include "output/files/alert_sound.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

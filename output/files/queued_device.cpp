@@ -1,8 +1,6 @@
-#include "output/queued_device.h"
+#include "output/files/queued_device.h"
 
-#include <cstdlib>
-
-#include "output/sound_file.h"
+#include "output/files/sound_file.h"
 #include "output/stream_identity.h"
 
 namespace output {
@@ -13,13 +11,6 @@ namespace {
 constexpr Uint16 DeviceBufferFrames = 1024;
 
 }  // namespace
-
-void NameSoundStreams() {
-    // libpulse adds PULSE_PROP_* to every stream; SDL has no hint for the icon, and its
-    // PulseAudio driver ignores the role hint. A user's own setting wins.
-    setenv("PULSE_PROP_application.icon_name", StreamIconName, 0);
-    setenv("PULSE_PROP_media.role", StreamMediaRole, 0);
-}
 
 std::unique_ptr<QueuedDevice> QueuedDevice::Open() {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, StreamAppName);

@@ -1,4 +1,4 @@
-#include "output/sdl_audio_device.h"
+#include "output/sdl/sdl_audio_device.h"
 
 
 namespace output {

@@ -1,10 +1,10 @@
-#include "output/pulse_audio_backend.h"
+#include "output/pulse/pulse_audio_backend.h"
 
 #include <string>
 
 #include "output/loop_playback.h"
-#include "output/pulse_connection.h"
-#include "output/pulse_timer.h"
+#include "output/pulse/pulse_connection.h"
+#include "output/pulse/pulse_timer.h"
 
 namespace output {
 
@@ -22,27 +22,21 @@ std::uint32_t BytesFor(std::uint32_t rate, std::uint32_t milliseconds) {
     return rate * PulseConnection::FrameBytes * milliseconds / 1000;
 }
 
-bool Playable(const WaveFormat& format) {
-    return format.formatTag == PcmFormatTag && format.bitsPerSample == 8 &&
-           (format.channels == 1 || format.channels == 2) && format.samplesPerSec > 0;
-}
-
 }  // namespace
 
-// Touched only with the main loop locked: the server's requests for more sound arrive
-// on the main loop's thread.
+// Touched only with the main loop locked (through link): the server's requests for more
+// sound arrive on the main loop's thread.
 struct PulseAudioBackend::Device {
     PulseConnection link;
     LoopPlayback playback;  // read by Feed until a Reset
     bool open = false;
     PulseTimer idleClose{[](void* self) { static_cast<Device*>(self)->CloseStream(); }, this};
-    PulseTimer pendingFlush{[](void* self) { static_cast<Device*>(self)->Flush(); }, this};
+    PulseTimer pendingFlush{[](void* self) { static_cast<Device*>(self)->link.CorkAndFlush(); }, this};
 
     static void OnWritable(pa_stream* stream, std::size_t, void* self) {
         static_cast<Device*>(self)->Feed(pa_stream_writable_size(stream), PA_SEEK_RELATIVE);
     }
     void Feed(std::size_t bytes, pa_seek_mode_t seek);
-    void Flush();
     void CloseStream();
 };
 
@@ -51,9 +45,9 @@ void PulseAudioBackend::Device::Feed(std::size_t bytes, pa_seek_mode_t seek) {
     constexpr std::size_t FrameBytes = PulseConnection::FrameBytes;
     bytes -= bytes % FrameBytes;
     while (bytes > 0 && !Finished(playback)) {
-        void* chunk = nullptr;
         std::size_t room = bytes;
-        if (pa_stream_begin_write(link.stream.get(), &chunk, &room) < 0 || chunk == nullptr) {
+        void* chunk = link.BeginWrite(room);
+        if (chunk == nullptr) {
             return;
         }
         room -= room % FrameBytes;
@@ -61,25 +55,12 @@ void PulseAudioBackend::Device::Feed(std::size_t bytes, pa_seek_mode_t seek) {
             CopyStereoS16FromLoop(playback, static_cast<std::int16_t*>(chunk), room / sizeof(std::int16_t)) *
             sizeof(std::int16_t);
         if (filled == 0) {
-            pa_stream_cancel_write(link.stream.get());
+            link.CancelWrite();
             return;
         }
-        pa_stream_write(link.stream.get(), chunk, filled, nullptr, 0, seek);
+        link.CommitWrite(chunk, filled, seek);
         seek = PA_SEEK_RELATIVE;
         bytes -= filled;
-    }
-}
-
-// Corked as well as emptied: a running stream with nothing queued is filled by the server,
-// and not every server fills it with silence.
-void PulseAudioBackend::Device::Flush() {
-    if (link.StreamReady()) {
-        for (pa_operation* op : {pa_stream_cork(link.stream.get(), 1, nullptr, nullptr),
-                                 pa_stream_flush(link.stream.get(), nullptr, nullptr)}) {
-            if (op != nullptr) {
-                pa_operation_unref(op);
-            }
-        }
     }
 }
 
@@ -90,31 +71,32 @@ void PulseAudioBackend::Device::CloseStream() {
 
 PulseAudioBackend::PulseAudioBackend() : device_(std::make_unique<Device>()) { device_->link.Start(); }
 
-bool PulseAudioBackend::Unanswered() const {
-    if (!device_->link.loop) {
-        return false;
-    }
-    MainloopLock lock(device_->link.loop.get());
-    return device_->link.Unanswered();
-}
-
 PulseAudioBackend::~PulseAudioBackend() {
-    if (!device_->link.loop) {
+    Device& d = *device_;
+    if (!d.link.Started()) {
         return;
     }
-    MainloopLock lock(device_->link.loop.get());
-    device_->idleClose.Cancel();
-    device_->CloseStream();
-    device_->link.context.reset();
+    const MainloopLock lock = d.link.Lock();
+    d.idleClose.Cancel();
+    d.CloseStream();
+    d.link.Disconnect();
+}
+
+bool PulseAudioBackend::Unanswered() const {
+    if (!device_->link.Started()) {
+        return false;
+    }
+    const MainloopLock lock = device_->link.Lock();
+    return device_->link.Unanswered();
 }
 
 bool PulseAudioBackend::Open(std::uint32_t deviceNumber, const WaveFormat& format) {
     Device& d = *device_;
-    if (!d.link.loop) {
+    if (!d.link.Started()) {
         d.link.Report("cannot open the audio device", "the sound server's client did not start");
         return false;
     }
-    MainloopLock lock(d.link.loop.get());
+    const MainloopLock lock = d.link.Lock();
     // A stream lost with its server no longer holds the device: the next play opens it anew.
     if (d.open && d.link.StreamReady()) {
         d.link.Report("cannot open the audio device", "it is already open");
@@ -137,16 +119,16 @@ bool PulseAudioBackend::Open(std::uint32_t deviceNumber, const WaveFormat& forma
     }
     d.playback = PlaybackOf(LoopBuffer{}, format.channels);
     d.open = true;
-    d.link.Reported();
+    d.link.ForgetReports();
     return true;
 }
 
 bool PulseAudioBackend::Write(const LoopBuffer& buffer) {
     Device& d = *device_;
-    if (!d.link.loop) {
+    if (!d.link.Started()) {
         return false;
     }
-    MainloopLock lock(d.link.loop.get());
+    const MainloopLock lock = d.link.Lock();
     if (!d.open || buffer.data == nullptr || buffer.length == 0) {
         d.link.Report("cannot play", "no open device or no data");
         return false;
@@ -158,37 +140,33 @@ bool PulseAudioBackend::Write(const LoopBuffer& buffer) {
     d.pendingFlush.Cancel();
     d.playback = PlaybackOf(buffer, d.playback.channels);
     // Whatever is still queued is replaced from the server's read position on.
-    d.Feed(BytesFor(d.link.streamRate, QueueMilliseconds), PA_SEEK_RELATIVE_ON_READ);
-    if (pa_stream_is_corked(d.link.stream.get()) == 1) {
-        if (pa_operation* op = pa_stream_cork(d.link.stream.get(), 0, nullptr, nullptr)) {
-            pa_operation_unref(op);
-        }
-    }
+    d.Feed(BytesFor(d.link.StreamRate(), QueueMilliseconds), PA_SEEK_RELATIVE_ON_READ);
+    d.link.Uncork();
     return true;
 }
 
 void PulseAudioBackend::Reset() {
     Device& d = *device_;
-    if (!d.link.loop) {
+    if (!d.link.Started()) {
         return;
     }
-    MainloopLock lock(d.link.loop.get());
+    const MainloopLock lock = d.link.Lock();
     d.playback = PlaybackOf(LoopBuffer{}, d.playback.channels);
     if (d.link.StreamReady() && !d.pendingFlush.Pending()) {
-        d.pendingFlush.Start(d.link.Api(), d.link.context.get(), StopFlushMicroseconds);
+        d.link.StartTimer(d.pendingFlush, StopFlushMicroseconds);
     }
 }
 
 void PulseAudioBackend::Close() {
     Device& d = *device_;
-    if (!d.link.loop) {
+    if (!d.link.Started()) {
         return;
     }
-    MainloopLock lock(d.link.loop.get());
+    const MainloopLock lock = d.link.Lock();
     d.playback = PlaybackOf(LoopBuffer{}, d.playback.channels);
     d.open = false;
-    if (d.link.stream) {
-        d.idleClose.Start(d.link.Api(), d.link.context.get(), IdleCloseMicroseconds);
+    if (d.link.HasStream()) {
+        d.link.StartTimer(d.idleClose, IdleCloseMicroseconds);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "output/sdl_sound_player.h"
+#include "output/files/sdl_sound_player.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -8,10 +8,10 @@
 #include <optional>
 #include <thread>
 
-#include "output/alert_sound.h"
-#include "output/queued_device.h"
-#include "output/sdl_audio_subsystem.h"
-#include "output/sound_file.h"
+#include "output/files/alert_sound.h"
+#include "output/files/queued_device.h"
+#include "output/files/sound_file.h"
+#include "output/sdl/sdl_audio_subsystem.h"
 
 namespace output {
 
@@ -243,10 +243,8 @@ void SdlSoundPlayer::Player::QueuePiece(Playback& playback, const std::uint8_t* 
     playback.ended = true;
 }
 
-SdlSoundPlayer::SdlSoundPlayer(std::vector<std::filesystem::path> fallbackFolders) {
-    NameSoundStreams();
-    player_ = std::make_unique<Player>(std::move(fallbackFolders));
-}
+SdlSoundPlayer::SdlSoundPlayer(std::vector<std::filesystem::path> fallbackFolders)
+    : player_(std::make_unique<Player>(std::move(fallbackFolders))) {}
 
 SdlSoundPlayer::~SdlSoundPlayer() = default;
 
