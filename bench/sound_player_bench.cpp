@@ -3,6 +3,7 @@
 // PULSE_SERVER at it); without one the plays measure only the failure path.
 // Times are wall-clock time of the calling thread.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -158,6 +159,42 @@ void StopAPlayingFile(benchmark::State& state) {
     }
 }
 
+// The private server's pid, kept by its script beside the socket PULSE_SERVER names; 0 if unknown.
+pid_t ServerPid() {
+    const char* server = std::getenv("PULSE_SERVER");
+    const std::string socket = server ? server : "";
+    const std::string prefix = "unix:";
+    const std::string suffix = "/runtime/pulse/native";
+    if (socket.rfind(prefix, 0) != 0 || socket.size() < prefix.size() + suffix.size() ||
+        socket.compare(socket.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return 0;
+    }
+    pid_t pid = 0;
+    std::ifstream(socket.substr(prefix.size(), socket.size() - prefix.size() - suffix.size()) + "/pulseaudio.pid") >> pid;
+    return pid;
+}
+
+// A press of TEST and a setting change while the sound server answers nothing (stopped
+// with SIGSTOP, as a hung server): what the window's thread spends on the play and the stop.
+void PlayAndStopWhileTheServerIsSilent(benchmark::State& state) {
+    if (!UsePulse(state)) {
+        return;
+    }
+    const pid_t server = ServerPid();
+    if (server <= 0) {
+        state.SkipWithError("PULSE_SERVER does not name a server of tests/support/pulse-server");
+        return;
+    }
+    const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
+    output::SdlSoundPlayer player;  // outlives the silence: its thread may wait on the server
+    kill(server, SIGSTOP);
+    for (auto _ : state) {
+        player.PlayLooping(file.string());
+        player.Stop();
+    }
+    kill(server, SIGCONT);
+}
+
 // Playback streams on the sound server; only this program's while the benchmark runs alone.
 int OpenStreams() {
     int streams = 0;
@@ -201,6 +238,7 @@ BENCHMARK(PlaySmallFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayFromRest)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartUpWithALargeGreeting)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(StopAPlayingFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayAndStopWhileTheServerIsSilent)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(CpuAtRest)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,9 +8,8 @@
 #include <optional>
 #include <thread>
 
-#include "output/files/alert_sound.h"
+#include "output/files/file_playback.h"
 #include "output/files/queued_device.h"
-#include "output/files/sound_file.h"
 #include "output/sdl/sdl_audio_subsystem.h"
 
 namespace output {
@@ -24,223 +23,211 @@ constexpr auto FeedInterval = std::chrono::milliseconds(20);
 // closes, so the file's last buffer must not be that one.
 constexpr std::size_t EndPaddingBytes = PlayerRate / 10 * PlayerFrameBytes;  // 100 ms, over two device buffers
 
-struct Playback {
-    std::unique_ptr<SoundFile> file;
+struct PlayOrder {
+    std::string name;
     bool looping = false;
-    bool ended = false;  // queued to its last byte
 };
 
-// The next piece of a playback, from its start again when it loops; 0 once it has ended.
-std::size_t NextPiece(Playback& playback, std::uint8_t* out) {
-    std::size_t got = playback.file->Read(out, ChunkBytes);
-    if (got == 0 && playback.looping && playback.file->Rewind()) {
-        got = playback.file->Read(out, ChunkBytes);
-    }
-    return got;
-}
+// What the player's thread does after a step: go on, look again shortly, or wait for an order.
+enum class Next { Now, Soon, WhenOrdered };
 
 }  // namespace
 
-// The user-interface thread opens files and devices and swaps what plays; the feeder
-// thread tops up the device's queue from disk and closes devices no longer needed.
+// The user-interface thread only leaves orders. The player's thread carries them out and
+// alone owns the files, the device and SDL's audio: opening any of them may take seconds,
+// as long as a sound server that does not answer keeps SDL waiting. Its mutex guards the
+// orders and is never held across such a call.
 struct SdlSoundPlayer::Player {
     explicit Player(std::vector<std::filesystem::path> folders);
     ~Player();
 
-    void Play(const std::string& name, bool looping);
-    void Stop();
+    // User-interface thread; no order is a stop. Only the latest order counts.
+    void Give(std::optional<PlayOrder> order);
 
 private:
-    std::shared_ptr<Playback> Prepare(const std::string& name, bool looping);
-    std::unique_ptr<QueuedDevice> OpenDevice();
-    void StopLocked();
-    void Start(std::shared_ptr<Playback> playback);
-    void Feed();
-    // Each step below is taken with the mutex held; false when there was nothing to do.
-    bool CloseRetired(std::unique_lock<std::mutex>& lock);
-    bool RetireIdleDevice();
-    void TopUp(std::unique_lock<std::mutex>& lock);
-    void QueuePiece(Playback& playback, const std::uint8_t* piece, std::size_t bytes);
+    void Run();
+    void Play(const PlayOrder& order);
+    void Silence();
+    bool OpenDevice();
+    void Close();
+    Next Tend();
+    void Queue(const std::uint8_t* piece, std::size_t bytes);
+    bool Waiting() const { return taken_ != given_ || quitting_; }  // with the mutex held
 
     const std::vector<std::filesystem::path> folders_;
-    std::optional<SdlAudioSubsystem> audio_;  // user-interface thread only
+
+    // The player's thread only.
+    std::optional<SdlAudioSubsystem> audio_;
+    std::unique_ptr<QueuedDevice> device_;
+    std::unique_ptr<FilePlayback> playing_;
+    bool ended_ = false;  // what plays is queued to its last byte
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::unique_ptr<QueuedDevice> device_;  // opened only on the user-interface thread
-    std::vector<std::unique_ptr<QueuedDevice>> retired_;
-    std::shared_ptr<Playback> playing_;
-    std::uint64_t generation_ = 0;  // counts swaps, so a piece read for an old playback is dropped
+    std::optional<PlayOrder> order_;
+    std::uint64_t given_ = 0;  // orders given so far
+    std::uint64_t taken_ = 0;  // the last one the player's thread took
     bool quitting_ = false;
-    std::thread feeder_;  // last: starts once the rest exists
+    std::thread thread_;  // last: starts once the rest exists
 };
 
 SdlSoundPlayer::Player::Player(std::vector<std::filesystem::path> folders)
-    : folders_(std::move(folders)), feeder_([this] { Feed(); }) {}
+    : folders_(std::move(folders)), thread_([this] { Run(); }) {}
 
 SdlSoundPlayer::Player::~Player() {
     {
         std::lock_guard lock(mutex_);
-        StopLocked();
         quitting_ = true;
-        wake_.notify_one();
     }
-    feeder_.join();
+    wake_.notify_one();
+    thread_.join();
 }
 
-std::shared_ptr<Playback> SdlSoundPlayer::Player::Prepare(const std::string& name, bool looping) {
-    auto playback = std::make_shared<Playback>();
-    std::string reason;
-    playback->file = OpenSoundFile(name, folders_, reason);
-    playback->looping = looping;
-    if (!playback->file) {
-        std::fprintf(stderr, "sound files: cannot play %s; sounding the alert\n", reason.c_str());
-        playback->file = OpenAlertSound();
-        // Once, even for a looping play: an endless alert helps nobody.
-        playback->looping = false;
+void SdlSoundPlayer::Player::Give(std::optional<PlayOrder> order) {
+    {
+        std::lock_guard lock(mutex_);
+        order_ = std::move(order);
+        ++given_;
     }
-    return playback->file ? playback : nullptr;
+    wake_.notify_one();
+}
+
+void SdlSoundPlayer::Player::Run() {
+    std::unique_lock lock(mutex_);
+    while (!quitting_) {
+        if (taken_ != given_) {
+            taken_ = given_;
+            const std::optional<PlayOrder> order = std::move(order_);
+            order_.reset();
+            lock.unlock();
+            if (order) {
+                Play(*order);
+            } else {
+                Silence();
+            }
+            lock.lock();
+            continue;
+        }
+        lock.unlock();
+        const Next next = Tend();
+        lock.lock();
+        const auto ordered = [this] { return Waiting(); };
+        if (next == Next::WhenOrdered) {
+            wake_.wait(lock, ordered);
+        } else if (next == Next::Soon) {
+            wake_.wait_for(lock, FeedInterval, ordered);
+        }
+    }
+    lock.unlock();
+    Close();
+    audio_.reset();
+}
+
+// Each slow step is followed by a look at the orders: a newer one makes this one moot.
+// What played before goes on until the new file's first piece is ready, then gives way
+// to it without a gap.
+void SdlSoundPlayer::Player::Play(const PlayOrder& order) {
+    const auto moot = [&] {
+        std::lock_guard lock(mutex_);
+        return Waiting();
+    };
+    std::unique_ptr<FilePlayback> playback = FilePlayback::Open(order.name, order.looping, folders_);
+    if (moot()) {
+        return;
+    }
+    if (!playback) {
+        Silence();
+        return;
+    }
+    if (device_ && device_->Lost()) {
+        Close();
+    }
+    if (!device_ && (!OpenDevice() || moot())) {
+        return;  // a device opened in vain is closed as idle
+    }
+    std::uint8_t piece[ChunkBytes];
+    const std::size_t got = playback->Next(piece, ChunkBytes);
+    std::lock_guard lock(mutex_);
+    if (Waiting()) {
+        return;
+    }
+    device_->Clear();
+    playing_ = std::move(playback);
+    ended_ = false;
+    Queue(piece, got);
+    device_->Start();
+}
+
+// The device closes once idle, see Tend.
+void SdlSoundPlayer::Player::Silence() {
+    playing_.reset();
+    if (device_) {
+        device_->Clear();
+    }
 }
 
 // Tried again at each play: the sound server may have come back since.
-std::unique_ptr<QueuedDevice> SdlSoundPlayer::Player::OpenDevice() {
+bool SdlSoundPlayer::Player::OpenDevice() {
     if (!audio_ || !audio_->Ready()) {
         audio_.reset();
         audio_.emplace();
         if (!audio_->Ready()) {
             std::fprintf(stderr, "sound files: cannot start SDL audio: %s\n", SDL_GetError());
-            return nullptr;
+            return false;
         }
     }
-    auto device = QueuedDevice::Open();
-    if (!device) {
+    device_ = QueuedDevice::Open();
+    if (!device_) {
         std::fprintf(stderr, "sound files: cannot open the audio device: %s\n", SDL_GetError());
     }
-    return device;
+    return device_ != nullptr;
 }
 
-void SdlSoundPlayer::Player::Play(const std::string& name, bool looping) {
-    std::shared_ptr<Playback> playback = Prepare(name, looping);
-    if (!playback) {
-        Stop();
-        return;
-    }
-    std::unique_ptr<QueuedDevice> opened;
-    for (;;) {
-        std::unique_lock lock(mutex_);
-        if (device_ && device_->Lost()) {
-            retired_.push_back(std::move(device_));
-        }
-        if (!device_ && opened) {
-            device_ = std::move(opened);
-        }
-        if (device_) {
-            StopLocked();
-            Start(std::move(playback));
-            return;
-        }
-        // Opened without the lock: it may take a few milliseconds, and the feeder must not wait.
-        lock.unlock();
-        opened = OpenDevice();
-        if (!opened) {
-            Stop();
-            return;
-        }
-    }
-}
-
-// With the mutex held and a device open. The first piece is queued at once, so the
-// new file follows what was queued before without a gap.
-void SdlSoundPlayer::Player::Start(std::shared_ptr<Playback> playback) {
-    std::uint8_t piece[ChunkBytes];
-    QueuePiece(*playback, piece, NextPiece(*playback, piece));
-    playing_ = std::move(playback);
-    device_->Start();
-    wake_.notify_one();
-}
-
-void SdlSoundPlayer::Player::Stop() {
-    std::lock_guard lock(mutex_);
-    StopLocked();
-}
-
-void SdlSoundPlayer::Player::StopLocked() {
-    ++generation_;
+// Stalls for a few device buffers, or as long as a silent server keeps SDL waiting.
+void SdlSoundPlayer::Player::Close() {
     playing_.reset();
-    if (device_) {
-        device_->Clear();
-        wake_.notify_one();
-    }
+    device_.reset();
 }
 
-void SdlSoundPlayer::Player::Feed() {
-    std::unique_lock lock(mutex_);
-    while (!quitting_ || device_ || !retired_.empty()) {
-        if (CloseRetired(lock) || RetireIdleDevice()) {
-            continue;
-        }
-        if (!device_) {
-            wake_.wait(lock);
-        } else if (playing_->ended || device_->Queued() >= QueueTargetBytes) {
-            wake_.wait_for(lock, FeedInterval);
-        } else {
-            TopUp(lock);
-        }
-    }
-}
-
-bool SdlSoundPlayer::Player::CloseRetired(std::unique_lock<std::mutex>& lock) {
-    if (retired_.empty()) {
-        return false;
-    }
-    auto closing = std::move(retired_);
-    retired_.clear();
-    lock.unlock();
-    closing.clear();
-    lock.lock();
-    return true;
-}
-
-// A device is closed once nothing plays on it any more, or once it has lost the server.
-bool SdlSoundPlayer::Player::RetireIdleDevice() {
+// Keeps the device's queue topped up from disk, and closes the device once nothing plays
+// on it, so nothing of ours stays open on the server.
+Next SdlSoundPlayer::Player::Tend() {
     if (!device_) {
-        return false;
+        return Next::WhenOrdered;
     }
     if (device_->Lost()) {
         if (playing_) {
             std::fprintf(stderr, "sound files: the sound server went away; the file stopped\n");
         }
-        playing_.reset();
-    } else if (playing_ && !(playing_->ended && device_->Queued() == 0)) {
-        return false;
+        Close();
+        return Next::WhenOrdered;
     }
-    playing_.reset();
-    retired_.push_back(std::move(device_));
-    return true;
-}
-
-// Reads without the lock, so a play or stop never waits for the disk.
-void SdlSoundPlayer::Player::TopUp(std::unique_lock<std::mutex>& lock) {
+    if (!playing_ || (ended_ && device_->Queued() == 0)) {
+        Close();
+        return Next::WhenOrdered;
+    }
+    if (ended_ || device_->Queued() >= QueueTargetBytes) {
+        return Next::Soon;
+    }
     std::uint8_t piece[ChunkBytes];
-    const std::shared_ptr<Playback> playback = playing_;
-    const std::uint64_t generation = generation_;
-    lock.unlock();
-    const std::size_t got = NextPiece(*playback, piece);
-    lock.lock();
-    if (generation == generation_) {
-        QueuePiece(*playback, piece, got);
+    const std::size_t got = playing_->Next(piece, ChunkBytes);
+    // Not once a stop or a new play waits: nothing of what it replaces may sound after it.
+    std::lock_guard lock(mutex_);
+    if (!Waiting()) {
+        Queue(piece, got);
     }
+    return Next::Now;
 }
 
-// With the mutex held; no bytes: the playback has ended.
-void SdlSoundPlayer::Player::QueuePiece(Playback& playback, const std::uint8_t* piece, std::size_t bytes) {
+// No bytes: what plays has ended.
+void SdlSoundPlayer::Player::Queue(const std::uint8_t* piece, std::size_t bytes) {
     if (bytes > 0) {
         device_->Queue(piece, bytes);
         return;
     }
     static constexpr std::uint8_t Silence[EndPaddingBytes] = {};  // zero is silence in signed samples
     device_->Queue(Silence, sizeof Silence);
-    playback.ended = true;
+    ended_ = true;
 }
 
 SdlSoundPlayer::SdlSoundPlayer(std::vector<std::filesystem::path> fallbackFolders)
@@ -248,10 +235,10 @@ SdlSoundPlayer::SdlSoundPlayer(std::vector<std::filesystem::path> fallbackFolder
 
 SdlSoundPlayer::~SdlSoundPlayer() = default;
 
-void SdlSoundPlayer::PlayOnce(const std::string& file) { player_->Play(file, false); }
+void SdlSoundPlayer::PlayOnce(const std::string& file) { player_->Give(PlayOrder{file, false}); }
 
-void SdlSoundPlayer::PlayLooping(const std::string& file) { player_->Play(file, true); }
+void SdlSoundPlayer::PlayLooping(const std::string& file) { player_->Give(PlayOrder{file, true}); }
 
-void SdlSoundPlayer::Stop() { player_->Stop(); }
+void SdlSoundPlayer::Stop() { player_->Give(std::nullopt); }
 
 }  // namespace output

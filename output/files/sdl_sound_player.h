@@ -10,8 +10,9 @@
 namespace output {
 
 // Sound files streamed from disk to an SDL device of their own. The device is open
-// only while a file sounds; the work that may take time (reading, closing the
-// device) runs on a thread of the player's, so the caller is never held up by it.
+// only while a file sounds. Plays and stops return at once: everything that may take
+// time (opening the file and the device, reading, closing) runs on a thread of the
+// player's, so the caller is never held up by the disk or by a silent sound server.
 class SdlSoundPlayer final : public SoundPlayer {
 public:
     // A relative file name is looked for in the working folder, then in each of

@@ -18,6 +18,7 @@ constexpr sf_count_t ChunkFrames = 1024;  // read from disk at a time
 constexpr int MaxChannels = 8;
 constexpr int MinRate = 1000;    // samples per second
 constexpr int MaxRate = 384000;  // samples per second
+constexpr const char* NoSound = "the file holds no sound";
 
 struct Opened {
     int fd = -1;
@@ -72,7 +73,7 @@ std::unique_ptr<SoundFile> SoundFile::FromDescriptor(int fd, std::string& reason
     }
     if (info.frames <= 0) {
         sf_close(file);
-        reason = "the file holds no sound";
+        reason = NoSound;
         return nullptr;
     }
     if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < MinRate || info.samplerate > MaxRate) {
@@ -88,7 +89,25 @@ std::unique_ptr<SoundFile> SoundFile::FromDescriptor(int fd, std::string& reason
         reason = std::string("unsupported format (") + SDL_GetError() + ")";
         return nullptr;
     }
-    return std::unique_ptr<SoundFile>(new SoundFile(file, info, converter));
+    std::unique_ptr<SoundFile> sound(new SoundFile(file, info, converter));
+    // A header may promise frames that are not there (an empty FLAC, a cut-off WAV):
+    // the first chunk is read now, so such a file is told like one that says it is empty.
+    if (!sound->ReadAhead()) {
+        reason = NoSound;
+        return nullptr;
+    }
+    return sound;
+}
+
+bool SoundFile::ReadAhead() {
+    const sf_count_t frames = sf_readf_short(file_, frames_.data(), ChunkFrames);
+    if (frames > 0 && SDL_AudioStreamPut(converter_, frames_.data(),
+                                          static_cast<int>(frames * info_.channels * sizeof(std::int16_t))) == 0) {
+        return true;
+    }
+    fileEnded_ = true;
+    SDL_AudioStreamFlush(converter_);
+    return false;
 }
 
 std::size_t SoundFile::Read(std::uint8_t* out, std::size_t bytes) {
@@ -101,13 +120,7 @@ std::size_t SoundFile::Read(std::uint8_t* out, std::size_t bytes) {
         if (fileEnded_) {
             return 0;
         }
-        const sf_count_t frames = sf_readf_short(file_, frames_.data(), ChunkFrames);
-        if (frames <= 0 ||
-            SDL_AudioStreamPut(converter_, frames_.data(),
-                               static_cast<int>(frames * info_.channels * sizeof(std::int16_t))) != 0) {
-            fileEnded_ = true;
-            SDL_AudioStreamFlush(converter_);
-        }
+        ReadAhead();
     }
 }
 

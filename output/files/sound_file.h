@@ -32,11 +32,14 @@ public:
 
     // Up to `bytes` of converted sound, whole frames; 0 once the file has ended.
     std::size_t Read(std::uint8_t* out, std::size_t bytes);
-    // Back to the first frame, for a looping play.
+    // Back to the first frame, for a looping play. False when the file cannot seek
+    // there, as a FLAC file whose first frame is damaged.
     bool Rewind();
 
 private:
     SoundFile(SNDFILE* file, const SF_INFO& info, SDL_AudioStream* converter);
+    // One chunk from disk into the converter; false once the file gives no more.
+    bool ReadAhead();
 
     SNDFILE* file_;
     SF_INFO info_;

@@ -1,7 +1,6 @@
 // The SDL sound-file player against a real PulseAudio server, heard through its sink's monitor.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "scoped_env.h"
 #include "sound_files.h"
 #include "sound_server.h"
+#include "stderr_capture.h"
 
 namespace {
 
@@ -121,13 +121,14 @@ TEST(SdlSoundPlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers
     std::optional<SdlSoundPlayer> player;
     {
         const ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
-        ::testing::internal::CaptureStderr();
+        const StderrCapture errors;
         player.emplace();
-        player->PlayOnce(file);              // no server
+        player->PlayOnce(file);  // no server
+        ASSERT_TRUE(Eventually([&] { return errors.Lines() >= 1; }));
         player->PlayLooping("missing.wav");  // no such file, and no server for the alert
+        ASSERT_TRUE(Eventually([&] { return errors.Lines() >= 3; }));
         player->Stop();
-        const std::string errors = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
+        EXPECT_EQ(errors.Lines(), 3) << errors.Text();
     }
 
     PulseCapture capture;
@@ -154,10 +155,12 @@ TEST(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
 
     ServerOutage outage;
     ASSERT_TRUE(outage.Stopped());
-    ::testing::internal::CaptureStderr();
-    player.PlayOnce(file);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    {
+        const StderrCapture errors;
+        player.PlayOnce(file);
+        ASSERT_TRUE(Eventually([&] { return errors.Lines() >= 1; }));
+        EXPECT_EQ(errors.Lines(), 1) << errors.Text();
+    }
 
     ASSERT_TRUE(outage.Restart());
     PulseCapture capture;

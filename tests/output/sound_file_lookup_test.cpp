@@ -61,14 +61,16 @@ protected:
 
 TEST_P(SoundFileLookupTest, PlaysTheFirstFileFound) {
     SdlSoundPlayer player({folders[1], folders[2]});
+    // The file is looked for on the player's thread, after the call: the working folder stays until it has sounded.
     std::string errors;
     {
         const WorkingFolder working(folders[0]);
         ::testing::internal::CaptureStderr();
         player.PlayOnce(FileName);
+        const bool ended = capture.WaitFor(Ended);
         errors = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ended);
     }
-    ASSERT_TRUE(capture.WaitFor(Ended));
 
     if (GetParam().heard == Nowhere) {
         EXPECT_NE(errors.find(std::string(FileName) + "\": missing file"), std::string::npos) << errors;

@@ -1,17 +1,14 @@
 // Files the player cannot play: each sounds the alert once and says why on stderr.
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 
 #include "output/files/sdl_sound_player.h"
+#include "flac_files.h"
 #include "pulse_capture.h"
 #include "sound_files.h"
 
@@ -21,13 +18,13 @@ using output::SdlSoundPlayer;
 using namespace testsupport;
 namespace fs = std::filesystem;
 
-constexpr uid_t Nobody = 65534;
+// A kernel setting that may be written and never read, by root too: the test runs as whoever it is.
+constexpr const char* WriteOnlyFile = "/proc/sys/vm/drop_caches";
 
 struct Unplayable {
     const char* name;
     void (*make)(const fs::path& file);
     const char* reason;
-    bool asAnotherUser = false;  // root reads every file, so the play is made as nobody
 };
 
 void PrintTo(const Unplayable& file, std::ostream* out) { *out << file.name; }
@@ -43,30 +40,9 @@ void LinkLoop(const fs::path& file) {
     fs::create_symlink(file.filename().string() + ".other", file);
     fs::create_symlink(file.filename(), file.string() + ".other");
 }
-void Unreadable(const fs::path& file) {
-    WriteFile(file, Wav(Square(QuietSwing)));
-    fs::permissions(file, fs::perms::none);
-}
-
-// Played as another user on this thread only; the player's own threads stay as they are.
-class FileSystemUser {
-public:
-    explicit FileSystemUser(uid_t user) : previous_(static_cast<uid_t>(setfsuid(user))) {}
-    ~FileSystemUser() { setfsuid(previous_); }
-    FileSystemUser(const FileSystemUser&) = delete;
-    FileSystemUser& operator=(const FileSystemUser&) = delete;
-
-private:
-    uid_t previous_;
-};
-
-bool Readable(const fs::path& file) {
-    const int fd = open(file.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        close(fd);
-    }
-    return fd >= 0;
-}
+void Unreadable(const fs::path& file) { fs::create_symlink(WriteOnlyFile, file); }
+void EmptyFlac(const fs::path& file) { WriteFile(file, FlacHeaderOnly(Square16(QuietSwing))); }
+void CutOffWav(const fs::path& file) { WriteFile(file, WavHeader(static_cast<std::uint32_t>(FileSamples))); }
 
 class UnplayableFileTest : public ::testing::TestWithParam<Unplayable> {
 protected:
@@ -97,26 +73,16 @@ TEST_P(UnplayableFileTest, SoundsTheAlertAndSaysWhy) {
     // Something plays already, so the device is open before the play as another user.
     player.PlayLooping(quietFile);
     ASSERT_TRUE(capture.WaitFor([&](const Bytes& so_far) { return !SoundOnly(so_far).empty(); }));
-    std::string errors;
-    {
-        std::optional<FileSystemUser> user;
-        if (GetParam().asAnotherUser) {
-            user.emplace(Nobody);
-            if (Readable(file)) {
-                user.reset();
-                player.Stop();
-                GTEST_SKIP() << "this system lets every user read the file";
-            }
-        }
-        ::testing::internal::CaptureStderr();
-        player.PlayLooping(file);
-        errors = ::testing::internal::GetCapturedStderr();
-    }
+    ::testing::internal::CaptureStderr();
+    player.PlayLooping(file);
+    // The reason is given before the alert sounds.
+    const bool alertEnded = capture.WaitFor(Ended);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(alertEnded);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(errors.find(file.filename().string()), std::string::npos) << errors;
     EXPECT_NE(errors.find(GetParam().reason), std::string::npos) << errors;
 
-    ASSERT_TRUE(capture.WaitFor(Ended));
     const std::size_t alertEnd = capture.Size();
     player.PlayOnce(quietFile);
     ASSERT_TRUE(capture.WaitFor([alertEnd](const Bytes& so_far) { return Ended(From(so_far, alertEnd)); }));
@@ -133,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Unplayable{"Directory", Folder, "Is a directory"},
                       Unplayable{"NamedPipe", Pipe, "not a regular file"},
                       Unplayable{"LinkLoop", LinkLoop, "Too many levels of symbolic links"},
-                      Unplayable{"Unreadable", Unreadable, "Permission denied", true}),
+                      Unplayable{"EmptyFlac", EmptyFlac, "holds no sound"},
+                      Unplayable{"CutOffWav", CutOffWav, "holds no sound"},
+                      Unplayable{"Unreadable", Unreadable, "Permission denied"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "output/files/file_playback.h"
+
+#include <cstdio>
+
+#include "output/files/alert_sound.h"
+
+namespace output {
+
+std::unique_ptr<FilePlayback> FilePlayback::Open(const std::string& name, bool looping,
+                                                 const std::vector<std::filesystem::path>& folders) {
+    std::string reason;
+    if (auto file = OpenSoundFile(name, folders, reason)) {
+        return std::unique_ptr<FilePlayback>(new FilePlayback(std::move(file), name, looping, folders));
+    }
+    std::fprintf(stderr, "sound files: cannot play %s; sounding the alert\n", reason.c_str());
+    // Once, even for a looping play: an endless alert helps nobody.
+    if (auto alert = OpenAlertSound()) {
+        return std::unique_ptr<FilePlayback>(new FilePlayback(std::move(alert), name, false, folders));
+    }
+    return nullptr;
+}
+
+std::size_t FilePlayback::Next(std::uint8_t* out, std::size_t bytes) {
+    const std::size_t got = file_->Read(out, bytes);
+    return got > 0 || !looping_ ? got : NextPass(out, bytes);
+}
+
+// The loop's next pass. A file that cannot go back to its start (damaged, or changed on
+// disk) is opened anew, as often as it takes, so the loop goes on where it can.
+std::size_t FilePlayback::NextPass(std::uint8_t* out, std::size_t bytes) {
+    if (!reopening_ && file_->Rewind()) {
+        if (const std::size_t got = file_->Read(out, bytes); got > 0) {
+            return got;
+        }
+    }
+    std::string reason;
+    auto again = OpenSoundFile(name_, folders_, reason);
+    if (!again) {
+        std::fprintf(stderr, "sound files: \"%s\" cannot be read again from its start, and cannot play %s; the loop stopped\n",
+                     name_.c_str(), reason.c_str());
+        looping_ = false;
+        return 0;
+    }
+    if (!reopening_) {
+        std::fprintf(stderr, "sound files: \"%s\" cannot be read again from its start; opening it anew at each pass\n",
+                     name_.c_str());
+        reopening_ = true;
+    }
+    file_ = std::move(again);
+    return file_->Read(out, bytes);
+}
+
+}  // namespace output

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/files/sound_file.h"
+
+namespace output {
+
+// One play of a sound file, read piece by piece on the player's thread.
+class FilePlayback {
+public:
+    // A file that cannot be played gives the alert instead, once, and says why on stderr;
+    // null when not even the alert can be read. `folders` must outlive the playback.
+    static std::unique_ptr<FilePlayback> Open(const std::string& name, bool looping,
+                                              const std::vector<std::filesystem::path>& folders);
+
+    // Up to `bytes` of sound, from the start again when it loops; 0 once it has ended.
+    std::size_t Next(std::uint8_t* out, std::size_t bytes);
+
+private:
+    FilePlayback(std::unique_ptr<SoundFile> file, const std::string& name, bool looping,
+                 const std::vector<std::filesystem::path>& folders)
+        : file_(std::move(file)), name_(name), looping_(looping), folders_(folders) {}
+
+    std::size_t NextPass(std::uint8_t* out, std::size_t bytes);
+
+    std::unique_ptr<SoundFile> file_;
+    const std::string name_;
+    bool looping_;
+    const std::vector<std::filesystem::path>& folders_;
+    bool reopening_ = false;  // the file could not go back to its start; said once
+};
+
+}  // namespace output

@@ -1,0 +1,67 @@
+// A looping file that cannot be read again from its start: opened anew where it can be, stopped
+// where it cannot, and said once either way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "flac_files.h"
+#include "output/files/sdl_sound_player.h"
+#include "pulse_capture.h"
+#include "sound_files.h"
+#include "stderr_capture.h"
+
+namespace {
+
+using output::SdlSoundPlayer;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+constexpr std::size_t Passes = 3;
+
+class LoopingFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+        ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
+    }
+    void TearDown() override {
+        fs::remove(flacFile);
+        fs::remove(wavFile);
+    }
+
+    const fs::path flacFile = fs::current_path() / "looping_file.flac";
+    const fs::path wavFile = fs::current_path() / "looping_file.wav";
+    PulseCapture capture;
+    SdlSoundPlayer player;
+};
+
+TEST_F(LoopingFileTest, AFileThatCannotSeekToItsStartIsOpenedAnewAtEachPass) {
+    WriteFile(flacFile, FlacWithDamagedFirstFrame(Square16(QuietSwing)));
+    const StderrCapture errors;
+    player.PlayLooping(flacFile);
+    // Each pass is less than the whole second: the damaged frame is skipped.
+    const std::size_t passesHeard = Passes * CaptureBytesPerSecond;
+    const bool wentOn =
+        capture.WaitFor([passesHeard](const Bytes& so_far) { return SoundOnly(so_far).size() >= passesHeard; });
+    player.Stop();
+    EXPECT_TRUE(wentOn) << "the loop ended";
+    EXPECT_EQ(errors.Lines(), 1) << errors.Text();
+    EXPECT_NE(errors.Text().find("\"" + flacFile.string() + "\" cannot be read again from its start; opening it anew"),
+              std::string::npos)
+        << errors.Text();
+}
+
+TEST_F(LoopingFileTest, AFileCutShortOnDiskStopsTheLoopWithAReason) {
+    WriteFile(wavFile, Wav(Square(QuietSwing)));
+    const StderrCapture errors;
+    player.PlayLooping(wavFile);
+    ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return !SoundOnly(so_far).empty(); }));
+    fs::resize_file(wavFile, WavHeaderBytes);
+    ASSERT_TRUE(capture.WaitFor(Ended));
+    EXPECT_EQ(errors.Lines(), 1) << errors.Text();
+    EXPECT_NE(errors.Text().find("the loop stopped"), std::string::npos) << errors.Text();
+    EXPECT_NE(errors.Text().find("holds no sound"), std::string::npos) << errors.Text();
+}
+
+}  // namespace
