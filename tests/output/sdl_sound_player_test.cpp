@@ -48,7 +48,7 @@ protected:
 TEST_F(SdlSoundPlayerTest, PlayOnceSoundsTheFileOnce) {
     player.PlayOnce(quietFile);
     ASSERT_TRUE(capture.WaitFor(Ended));
-    EXPECT_EQ(Levels(capture.Bytes()), quietHeard);
+    EXPECT_TRUE(Matches(Levels(capture.Bytes()), quietHeard));
 }
 
 TEST_F(SdlSoundPlayerTest, PlayLoopingGoesOn) {
@@ -69,9 +69,9 @@ TEST_F(SdlSoundPlayerTest, ANewPlayReplacesWhatPlays) {
 
     // The first file up to where it was cut off, then the second from its first byte, once.
     const Bytes sound = Levels(capture.Bytes());
-    const std::size_t cut = FirstDifference(sound, Repeated(quietHeard, sound.size() / quietHeard.size() + 1));
+    const std::size_t cut = Follow(sound, Repeated(quietHeard, sound.size() / quietHeard.size() + 1)).actual;
     ASSERT_GE(cut, quietHeard.size());
-    EXPECT_EQ(From(sound, cut), loudHeard);
+    EXPECT_TRUE(Matches(From(sound, cut), loudHeard));
 }
 
 TEST_F(SdlSoundPlayerTest, StopSilencesALoopingFile) {
@@ -80,7 +80,7 @@ TEST_F(SdlSoundPlayerTest, StopSilencesALoopingFile) {
     player.Stop();
     ASSERT_TRUE(capture.WaitFor(Ended));
     const Bytes sound = Levels(capture.Bytes());
-    EXPECT_EQ(FirstDifference(sound, Repeated(quietHeard, sound.size() / quietHeard.size() + 1)), sound.size());
+    EXPECT_EQ(Follow(sound, Repeated(quietHeard, sound.size() / quietHeard.size() + 1)).actual, sound.size());
 }
 
 // While nothing sounds the player keeps no stream open on the server.
@@ -135,7 +135,7 @@ TEST(SdlSoundPlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers
     ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     player->PlayOnce(file);
     ASSERT_TRUE(capture.WaitFor(Ended));
-    EXPECT_EQ(Levels(capture.Bytes()), HeardLevels(quiet));
+    EXPECT_TRUE(Matches(Levels(capture.Bytes()), HeardLevels(quiet)));
 }
 
 // The server goes away and comes back while the program runs: the next play finds it again.
@@ -167,7 +167,7 @@ TEST(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     ASSERT_TRUE(capture.Started()) << "parec does not record from the restarted server";
     player.PlayOnce(file);
     ASSERT_TRUE(capture.WaitFor(Ended));
-    EXPECT_EQ(Levels(capture.Bytes()), HeardLevels(quiet));
+    EXPECT_TRUE(Matches(Levels(capture.Bytes()), HeardLevels(quiet)));
 }
 
 // The server goes away under a looping file: the file stops, and after the restart a play is heard.
@@ -188,7 +188,7 @@ TEST(SdlSoundPlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHear
     ASSERT_TRUE(capture.Started()) << "parec does not record from the restarted server";
     player.PlayOnce(file);
     ASSERT_TRUE(capture.WaitFor(Ended));
-    EXPECT_EQ(Levels(capture.Bytes()), HeardLevels(quiet));
+    EXPECT_TRUE(Matches(Levels(capture.Bytes()), HeardLevels(quiet)));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include "output/files/sdl_sound_player.h"
 #include "pulse_capture.h"
-#include "silent_server.h"
 #include "sound_files.h"
 #include "sound_server.h"
 
@@ -52,8 +51,8 @@ TEST_P(SilentServerTest, PlayAndStopReturnAndTheNextPlayIsHeard) {
     }
     const std::size_t before = capture.Size();
     {
-        SilentServer silent;
-        ASSERT_TRUE(silent.Silent());
+        ServerPause silent;
+        ASSERT_TRUE(silent.Paused());
         // The window's thread: a looping play, then a stop, while the player's thread waits on the server.
         auto calls = std::async(std::launch::async, [this] {
             player.PlayLooping(file);
@@ -68,7 +67,7 @@ TEST_P(SilentServerTest, PlayAndStopReturnAndTheNextPlayIsHeard) {
     player.PlayOnce(file);
     ASSERT_TRUE(capture.WaitFor([before](const Bytes& so_far) { return Ended(From(so_far, before)); }));
     // The file once: nothing of the stopped loop.
-    EXPECT_EQ(Levels(From(capture.Bytes(), before)), HeardLevels(quiet));
+    EXPECT_TRUE(Matches(Levels(From(capture.Bytes(), before)), HeardLevels(quiet)));
     // Nor does the device opened for the stopped loop stay open.
     EXPECT_TRUE(Eventually([] { return SinkInputs().empty(); })) << SinkInputs();
 }

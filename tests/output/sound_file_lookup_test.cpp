@@ -77,7 +77,8 @@ TEST_P(SoundFileLookupTest, PlaysTheFirstFileFound) {
         EXPECT_FALSE(SoundOnly(capture.Bytes()).empty()) << "the alert sounds";
     } else {
         EXPECT_EQ(errors, "");
-        EXPECT_EQ(Levels(capture.Bytes()), HeardLevels(Square(Swings[static_cast<std::size_t>(GetParam().heard)])));
+        const Bytes heard = HeardLevels(Square(Swings[static_cast<std::size_t>(GetParam().heard)]));
+        EXPECT_TRUE(Matches(Levels(capture.Bytes()), heard));
     }
 }
 

@@ -86,7 +86,7 @@ TEST_P(UnplayableFileTest, SoundsTheAlertAndSaysWhy) {
     const std::size_t alertEnd = capture.Size();
     player.PlayOnce(quietFile);
     ASSERT_TRUE(capture.WaitFor([alertEnd](const Bytes& so_far) { return Ended(From(so_far, alertEnd)); }));
-    EXPECT_EQ(Levels(From(capture.Bytes(), alertEnd)), HeardLevels(quiet));
+    EXPECT_TRUE(Matches(Levels(From(capture.Bytes(), alertEnd)), HeardLevels(quiet)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

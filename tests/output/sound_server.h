@@ -40,8 +40,13 @@ bool Eventually(Condition holds, std::chrono::seconds timeout = std::chrono::sec
 
 // Runs the test server's script with `what` (start, stop, pause, resume).
 inline bool RunServerScript(const char* what) {
-    // The build names the script and the server's folder.
-    const std::string command = std::string(PULSE_SERVER_SCRIPT) + " " + what + " " + PULSE_TEST_DIR;
+    // ctest names the script and the folder of the server this run plays on.
+    const char* script = std::getenv("TONEGEN_TEST_SERVER_SCRIPT");
+    const char* folder = std::getenv("TONEGEN_TEST_SERVER_DIR");
+    if (script == nullptr || folder == nullptr) {
+        return false;
+    }
+    const std::string command = std::string(script) + " " + what + " " + folder;
     return std::system(command.c_str()) == 0;
 }
 

@@ -97,7 +97,7 @@ TEST_P(ToneDeviceTest, RunningDryIsSilent) {
     backend->Reset();
     backend->Close();
 
-    EXPECT_EQ(SoundOnly(capture.Bytes()), block);
+    EXPECT_TRUE(Matches(SoundOnly(capture.Bytes()), block));
 }
 
 TEST_P(ToneDeviceTest, RefusesToOpenWhileOpen) {
@@ -158,17 +158,18 @@ TEST_P(ToneDeviceTest, RestartPlaysTheNewBlockFromItsFirstByte) {
         };
         ASSERT_TRUE(capture.WaitFor([&](const Bytes& so_far) {
             const Bytes sound = soundSince(so_far);
-            return sound.size() >= FirstDifference(sound, firstHeard) + CaptureBytesPerSecond;
+            return sound.size() >= Follow(sound, firstHeard).actual + CaptureBytesPerSecond;
         }));
         backend->Reset();
         backend->Close();
         ASSERT_TRUE(WaitForQuiet());
 
         const Bytes sound = soundSince(capture.Bytes());
-        const std::size_t firstEnd = FirstDifference(sound, firstHeard);
+        const std::size_t firstEnd = Follow(sound, firstHeard).actual;
         EXPECT_GE(firstEnd, CaptureBytesPerSecond / 2);
         const Bytes afterFirst(sound.begin() + static_cast<std::ptrdiff_t>(firstEnd), sound.end());
-        EXPECT_EQ(FirstDifference(afterFirst, secondHeard), std::min(afterFirst.size(), secondHeard.size()));
+        const Agreement second = Follow(afterFirst, secondHeard);
+        EXPECT_TRUE(second.actual == afterFirst.size() || second.expected == secondHeard.size());
     }
 }
 

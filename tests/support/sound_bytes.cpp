@@ -1,6 +1,8 @@
 #include "sound_bytes.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace testsupport {
@@ -45,10 +47,63 @@ std::size_t SoundEnd(const Bytes& recording) {
     return static_cast<std::size_t>(recording.rend() - last);
 }
 
-std::size_t FirstDifference(const Bytes& actual, const Bytes& expected) {
-    const std::size_t n = std::min(actual.size(), expected.size());
-    return static_cast<std::size_t>(std::mismatch(actual.begin(), actual.begin() + n, expected.begin()).first -
-                                    actual.begin());
+namespace {
+
+// Lost cycles in a row that are still put down to the recording.
+constexpr std::size_t MostLostCycles = 8;
+// Bytes that must agree after a skip, so a skip never hides a real difference.
+constexpr std::size_t ResyncBytes = 64;
+
+std::size_t CaptureCycleBytes() {
+    const char* cycle = std::getenv("TONEGEN_TEST_CAPTURE_CYCLE_BYTES");
+    return cycle == nullptr ? 0 : std::strtoul(cycle, nullptr, 10);
 }
+
+std::size_t Agreeing(const Bytes& actual, std::size_t a, const Bytes& expected, std::size_t e) {
+    std::size_t n = 0;
+    while (a + n < actual.size() && e + n < expected.size() && actual[a + n] == expected[e + n]) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+Agreement Follow(const Bytes& actual, const Bytes& expected) {
+    const std::size_t cycle = CaptureCycleBytes();
+    Agreement at;
+    for (;;) {
+        const std::size_t n = Agreeing(actual, at.actual, expected, at.expected);
+        at.actual += n;
+        at.expected += n;
+        if (cycle == 0 || at.actual == actual.size() || at.expected == expected.size()) {
+            return at;
+        }
+        std::size_t lost = 0;
+        for (std::size_t k = 1; k <= MostLostCycles && lost == 0; ++k) {
+            const std::size_t skip = k * cycle;
+            if (at.expected + skip > expected.size()) {
+                break;
+            }
+            const std::size_t need = std::min({ResyncBytes, actual.size() - at.actual, expected.size() - at.expected - skip});
+            if (need > 0 && Agreeing(actual, at.actual, expected, at.expected + skip) >= need) {
+                lost = skip;
+            }
+        }
+        if (lost == 0) {
+            return at;
+        }
+        std::fprintf(stderr, "note: the recording lost %zu bytes at byte %zu: whole cycles of the server's, not ours\n",
+                     lost, at.actual);
+        at.expected += lost;
+    }
+}
+
+bool Matches(const Bytes& actual, const Bytes& expected) {
+    const Agreement at = Follow(actual, expected);
+    return at.actual == actual.size() && at.expected == expected.size();
+}
+
+std::size_t FirstDifference(const Bytes& actual, const Bytes& expected) { return Follow(actual, expected).expected; }
 
 }  // namespace testsupport

@@ -28,7 +28,22 @@ std::size_t TrailingSilence(const Bytes& recording);
 // Where the sound in a recording ends: one past its last non-silent byte, or 0.
 std::size_t SoundEnd(const Bytes& recording);
 
-// Index of the first byte where `actual` differs from `expected`, or the shorter size.
+// How far a recording `actual` follows `expected`: the bytes of each that agree. A server
+// that loses whole cycles of a recording under load (PipeWire drops one graph cycle now
+// and then, even for its own clients) names the cycle's size in
+// TONEGEN_TEST_CAPTURE_CYCLE_BYTES; then `expected` may skip ahead by whole cycles where
+// the recording lost them. Each skip is said on standard error: the server's, not ours.
+struct Agreement {
+    std::size_t actual = 0;
+    std::size_t expected = 0;
+};
+Agreement Follow(const Bytes& actual, const Bytes& expected);
+
+// The recording is `expected`, whole (lost capture cycles allowed, as above).
+bool Matches(const Bytes& actual, const Bytes& expected);
+
+// How much of `expected` the recording `actual` bears out, up to the shorter of the two
+// (lost capture cycles counted as borne out, as above).
 std::size_t FirstDifference(const Bytes& actual, const Bytes& expected);
 
 }  // namespace testsupport
