@@ -168,8 +168,8 @@ TEST_P(ToneDeviceTest, RestartPlaysTheNewBlockFromItsFirstByte) {
         const std::size_t firstEnd = Follow(sound, firstHeard).actual;
         EXPECT_GE(firstEnd, CaptureBytesPerSecond / 2);
         const Bytes afterFirst(sound.begin() + static_cast<std::ptrdiff_t>(firstEnd), sound.end());
-        const Agreement second = Follow(afterFirst, secondHeard);
-        EXPECT_TRUE(second.actual == afterFirst.size() || second.expected == secondHeard.size());
+        const Agreement heardSecond = Follow(afterFirst, secondHeard);
+        EXPECT_TRUE(heardSecond.actual == afterFirst.size() || heardSecond.expected == secondHeard.size());
     }
 }
 
