@@ -124,10 +124,12 @@ TEST(KeyboardOnly, UpDownKeysStopAtZeroWithoutWrapping) {
     EXPECT_EQ(p.player.calls.size(), 3u + 10u);  // each of the ten changes stopped the sound file
 }
 
-// A typed value: applied as the control would set it, or the field is put back.
+// A typed value: applied as the control would set it, or the field is put back, and then a
+// screen reader hears why from the field's description.
 struct Typed {
     const char* text;
     bool applied;
+    const char* reason = nullptr;  // none: the field keeps its usual description
     friend void PrintTo(const Typed& t, std::ostream* os) { *os << '"' << t.text << '"'; }
 };
 
@@ -141,9 +143,11 @@ TEST_P(TypedFrequency, AppliesAWholeNumberInRangeOnEnterOrPutsTheValueBack) {
     const int resets = p.backend.resets;
     ASSERT_TRUE(fakes::Activate(p.form3));
     p.form3.Edit1->setFocus(Qt::TabFocusReason);
+    const QString usual = p.form3.Edit1->accessibleDescription();
     Replace(t.text);
     Key(Qt::Key_Return);
 
+    EXPECT_EQ(p.form3.Edit1->accessibleDescription(), t.reason ? QString::fromUtf8(t.reason) : usual);
     const int frequency = t.applied ? QString::fromUtf8(t.text).normalized(QString::NormalizationForm_KC).toInt() : 5;
     EXPECT_EQ(p.settings.channel1.frequency, frequency);
     EXPECT_EQ(p.form3.ScrollBar1->value(), frequency);
@@ -151,11 +155,18 @@ TEST_P(TypedFrequency, AppliesAWholeNumberInRangeOnEnterOrPutsTheValueBack) {
     EXPECT_EQ(p.backend.resets - resets, t.applied ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, TypedFrequency,
-                         testing::Values(Typed{"440", true}, Typed{" 440", true}, Typed{"2001", false},
-                                         Typed{"-1", false}, Typed{"abc", false}, Typed{"", false}, Typed{"0", true},
-                                         Typed{"2000", true}, Typed{"4.5", false}, Typed{"４４０", true},
-                                         Typed{"5", false}));
+constexpr const char* NotAWholeNumber = "整数ではないため、元に戻しました";
+constexpr const char* OutsideFrequencies = "0 から 2000 の範囲外のため、元に戻しました";
+constexpr const char* OutsideAmplitudes = "0 から 125 の範囲外のため、元に戻しました";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TypedFrequency,
+    testing::Values(Typed{"440", true}, Typed{" 440", true}, Typed{"2001", false, OutsideFrequencies},
+                    Typed{"-1", false, OutsideFrequencies}, Typed{"－１", false, OutsideFrequencies},
+                    Typed{"99999999999", false, OutsideFrequencies}, Typed{"abc", false, NotAWholeNumber},
+                    Typed{"", false, NotAWholeNumber}, Typed{"-", false, NotAWholeNumber}, Typed{"0", true},
+                    Typed{"2000", true}, Typed{"4.5", false, NotAWholeNumber}, Typed{"４４０", true},
+                    Typed{"5", false}));
 
 class TypedAmplitude : public testing::TestWithParam<Typed> {};
 
@@ -165,9 +176,11 @@ TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
     ASSERT_TRUE(fakes::Activate(p.form3));
     p.form3.BitBtn4->click();
     p.form3.Edit6->setFocus(Qt::TabFocusReason);
+    const QString usual = p.form3.Edit6->accessibleDescription();
     Replace(t.text);
     Key(Qt::Key_Tab);  // leaving the field applies it
 
+    EXPECT_EQ(p.form3.Edit6->accessibleDescription(), t.reason ? QString::fromUtf8(t.reason) : usual);
     const int amplitude = t.applied ? QString::fromUtf8(t.text).toInt() : 50;
     EXPECT_EQ(p.settings.channel2.amplitude, amplitude);
     EXPECT_EQ(p.form3.UpDown2->Position(), amplitude);
@@ -176,8 +189,39 @@ TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TypedAmplitude,
-                         testing::Values(Typed{"125", true}, Typed{"0", true}, Typed{"63", true}, Typed{"126", false},
-                                         Typed{"-5", false}, Typed{"", false}, Typed{"50", false}));
+                         testing::Values(Typed{"125", true}, Typed{"0", true}, Typed{"63", true},
+                                         Typed{"126", false, OutsideAmplitudes}, Typed{"-5", false, OutsideAmplitudes},
+                                         Typed{"", false, NotAWholeNumber}, Typed{"50", false}));
+
+// The reason is for the text just put back: once the field takes a value, or is entered again,
+// its usual description is back.
+TEST(TypedValue, AReasonLastsUntilTheFieldTakesAValueOrIsEnteredAgain) {
+    Program p;
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    p.form3.Edit1->setFocus(Qt::TabFocusReason);
+    const QString usual = p.form3.Edit1->accessibleDescription();
+    Replace("abc");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(p.form3.Edit1->accessibleDescription(), NotAWholeNumber);
+    Replace("3000");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(p.form3.Edit1->accessibleDescription(), OutsideFrequencies);
+    Replace("440");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(p.form3.Edit1->accessibleDescription(), usual);
+    EXPECT_EQ(p.settings.channel1.frequency, 440);
+
+    Replace("x");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(p.form3.Edit1->accessibleDescription(), NotAWholeNumber);
+    p.form3.Edit1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(p.form3.Edit1->accessibleDescription(), usual);
+    // What is put back is still put back the next time.
+    Replace("x");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(p.form3.Edit1->accessibleDescription(), NotAWholeNumber);
+    EXPECT_EQ(p.form3.Edit1->text(), "   440");
+}
 
 TEST(TypedValue, OnlyEnterOrLeavingTheFieldApplyIt) {
     Program p;
