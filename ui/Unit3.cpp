@@ -24,15 +24,6 @@ constexpr double SpeedOfSound = 350.0;  // m/s
 
 QString FrequencyText(int frequency) { return QString::asprintf("%6d", frequency); }
 
-// The value already set, typed again, is no mistake.
-void TellOrForget(QLineEdit& field, TypedVerdict verdict, int minimum, int maximum) {
-    if (verdict == TypedVerdict::Taken) {
-        ForgetWhyPutBack(field);
-    } else {
-        TellWhyPutBack(field, verdict, minimum, maximum);
-    }
-}
-
 QString WavelengthText(int frequency) { return QString::asprintf("波長:  %7.4f (m)", SpeedOfSound / frequency); }
 
 }  // namespace
@@ -137,23 +128,26 @@ void TForm3::Edit6Exit() { ApplyTypedAmplitude(Edit6, UpDown2); }
 void TForm3::ApplyTypedFrequency(QLineEdit* field, QScrollBar* bar) {
     const TypedNumber typed = ReadTypedNumber(field->text(), bar->minimum(), bar->maximum());
     if (typed.verdict == TypedVerdict::Taken && typed.value != bar->value()) {
-        ForgetWhyPutBack(*field);
         bar->setValue(typed.value);
         return;
     }
     field->setText(FrequencyText(bar->value()));
-    TellOrForget(*field, typed.verdict, bar->minimum(), bar->maximum());
+    // The value already set, typed again, is no mistake.
+    if (typed.verdict != TypedVerdict::Taken) {
+        TellWhyPutBack(*field, typed.verdict, bar->minimum(), bar->maximum());
+    }
 }
 
 void TForm3::ApplyTypedAmplitude(QLineEdit* field, UpDown* upDown) {
     const TypedNumber typed = ReadTypedNumber(field->text(), upDown->Minimum(), upDown->Maximum());
     if (typed.verdict == TypedVerdict::Taken && typed.value != upDown->Position()) {
-        ForgetWhyPutBack(*field);
         upDown->MoveTo(typed.value);
         return;
     }
     field->setText(QString::number(upDown->Position()));
-    TellOrForget(*field, typed.verdict, upDown->Minimum(), upDown->Maximum());
+    if (typed.verdict != TypedVerdict::Taken) {
+        TellWhyPutBack(*field, typed.verdict, upDown->Minimum(), upDown->Maximum());
+    }
 }
 
 void TForm3::ScrollBar1Change() { FrequencyChanged(links_.settings.channel1, ScrollBar1, Edit1, Edit2); }
