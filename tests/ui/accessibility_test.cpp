@@ -110,10 +110,11 @@ TEST(ScreenReader, NoTwoControlsSoundAlike) {
         }
     }
     const std::pair<QWidget*, QWidget*> channels[] = {
-        {p.form3.Edit4, p.form3.Edit1},     {p.form3.ScrollBar2, p.form3.ScrollBar1}, {p.form3.UpDown2, p.form3.UpDown1},
-        {p.form3.Edit5, p.form3.Edit2},     {p.form3.BitBtn7, p.form3.BitBtn1},       {p.form3.BitBtn8, p.form3.BitBtn2},
-        {p.form3.BitBtn9, p.form3.BitBtn3}, {p.form3.BitBtn10, p.form3.BitBtn6},      {p.form3.Edit6, p.form3.Edit3},
-        {p.form3.PaintBox2, p.form3.PaintBox1}};
+        {p.form3.Edit4, p.form3.Edit1},       {p.form3.ScrollBar2, p.form3.ScrollBar1},
+        {p.form3.UpDown2, p.form3.UpDown1},   {p.form3.Edit5, p.form3.Edit2},
+        {p.form3.BitBtn7, p.form3.BitBtn1},   {p.form3.BitBtn8, p.form3.BitBtn2},
+        {p.form3.BitBtn9, p.form3.BitBtn3},   {p.form3.BitBtn10, p.form3.BitBtn6},
+        {p.form3.Edit6, p.form3.Edit3},       {p.form3.PaintBox2, p.form3.PaintBox1}};
     for (auto [right, left] : channels) {
         EXPECT_TRUE(SpokenName(right).startsWith("右")) << right->objectName().toStdString();
         EXPECT_TRUE(SpokenName(left).startsWith("左")) << left->objectName().toStdString();
@@ -137,7 +138,8 @@ TEST_P(EnglishWords, AreSpokenWithTheirJapaneseReading) {
     const Reading& r = GetParam();
     Program p;
     QWidget* widget = r.widget(p);
-    EXPECT_TRUE(Spoken(widget)->text(r.text).contains(QString::fromUtf8(r.spoken))) << Spoken(widget)->text(r.text).toStdString();
+    const QString spoken = Spoken(widget)->text(r.text);
+    EXPECT_TRUE(spoken.contains(QString::fromUtf8(r.spoken))) << spoken.toStdString();
     EXPECT_EQ(r.shown(widget), QString::fromUtf8(r.seen));
 }
 
@@ -148,7 +150,8 @@ QString FieldText(QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }
 INSTANTIATE_TEST_SUITE_P(
     All, EnglishWords,
     testing::Values(
-        Reading{"MenuBar", [](Program& p) -> QWidget* { return &p.form1; }, QAccessible::Name, "MENU（メニュー）", Title, "MENU"},
+        Reading{"MenuBar", [](Program& p) -> QWidget* { return &p.form1; }, QAccessible::Name, "MENU（メニュー）", Title,
+                "MENU"},
         Reading{"ModeButton", [](Program& p) -> QWidget* { return p.form3.Button2; }, QAccessible::Name, "MODE（モード）",
                 Caption, "MODE"},
         Reading{"ModeDialog", [](Program& p) -> QWidget* { return &p.form2; }, QAccessible::Name, "MODE（モード）", Title,

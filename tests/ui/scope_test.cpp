@@ -255,7 +255,8 @@ TEST_P(ScaledScope, DotsKeepTheirLengthOnScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, ScaledScope, testing::Values(1.5, 2.0),
-                         [](const testing::TestParamInfo<qreal>& info) { return info.index == 0 ? "OneAndAHalf" : "Two"; });
+INSTANTIATE_TEST_SUITE_P(Ratios, ScaledScope, testing::Values(1.5, 2.0), [](const testing::TestParamInfo<qreal>& info) {
+    return info.index == 0 ? "OneAndAHalf" : "Two";
+});
 
 }  // namespace
