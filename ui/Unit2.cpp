@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/outer_size.h"
+#include "ui/readings.h"
 
 namespace ui {
 namespace {
@@ -60,12 +61,12 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
 }
 
 void TForm2::NameControls() {
-    setAccessibleName(QStringLiteral("MODE"));
+    setAccessibleName(ModeReading());
     setAccessibleDescription(QStringLiteral("出力モードの選択（次の再生から有効）"));
     GroupBox1->setAccessibleName(QStringLiteral("MODE（出力モード）"));
-    RadioButton1->setAccessibleName(QStringLiteral("MONORAL（モノラル）"));
+    RadioButton1->setAccessibleName(MonoralReading());
     RadioButton1->setAccessibleDescription(QStringLiteral("左右を混ぜて 1 チャンネルで出力"));
-    RadioButton2->setAccessibleName(QStringLiteral("STEREO（ステレオ）"));
+    RadioButton2->setAccessibleName(StereoReading());
     RadioButton2->setAccessibleDescription(QStringLiteral("右と左を別々のチャンネルで出力"));
     Button1->setAccessibleDescription(QStringLiteral("ダイアログを閉じる"));
     Button2->setAccessibleDescription(QStringLiteral("ダイアログを閉じる（選んだモードはそのまま）"));

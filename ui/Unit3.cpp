@@ -7,6 +7,7 @@
 #include "ui/held_controls.h"
 #include "ui/keyboard.h"
 #include "ui/painter_canvas.h"
+#include "ui/put_back_reason.h"
 #include "ui/typed_number.h"
 
 namespace ui {
@@ -122,23 +123,31 @@ void TForm3::Edit3Exit() { ApplyTypedAmplitude(Edit3, UpDown1); }
 void TForm3::Edit6Exit() { ApplyTypedAmplitude(Edit6, UpDown2); }
 
 // A number in range moves the scroll bar there, whose handler rewrites the field and restarts;
-// anything else, or the value already set, puts the field back to the value set.
+// anything else, or the value already set, puts the field back to the value set. What is put
+// back silently to the eye is told to a screen reader.
 void TForm3::ApplyTypedFrequency(QLineEdit* field, QScrollBar* bar) {
-    const std::optional<int> typed = TypedWholeNumber(field->text(), bar->minimum(), bar->maximum());
-    if (typed && *typed != bar->value()) {
-        bar->setValue(*typed);
+    const TypedNumber typed = ReadTypedNumber(field->text(), bar->minimum(), bar->maximum());
+    if (typed.verdict == TypedVerdict::Taken && typed.value != bar->value()) {
+        bar->setValue(typed.value);
         return;
     }
     field->setText(FrequencyText(bar->value()));
+    // The value already set, typed again, is no mistake.
+    if (typed.verdict != TypedVerdict::Taken) {
+        TellWhyPutBack(*field, typed.verdict, bar->minimum(), bar->maximum());
+    }
 }
 
 void TForm3::ApplyTypedAmplitude(QLineEdit* field, UpDown* upDown) {
-    const std::optional<int> typed = TypedWholeNumber(field->text(), upDown->Minimum(), upDown->Maximum());
-    if (typed && *typed != upDown->Position()) {
-        upDown->MoveTo(*typed);
+    const TypedNumber typed = ReadTypedNumber(field->text(), upDown->Minimum(), upDown->Maximum());
+    if (typed.verdict == TypedVerdict::Taken && typed.value != upDown->Position()) {
+        upDown->MoveTo(typed.value);
         return;
     }
     field->setText(QString::number(upDown->Position()));
+    if (typed.verdict != TypedVerdict::Taken) {
+        TellWhyPutBack(*field, typed.verdict, upDown->Minimum(), upDown->Maximum());
+    }
 }
 
 void TForm3::ScrollBar1Change() { FrequencyChanged(links_.settings.channel1, ScrollBar1, Edit1, Edit2); }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "ui/Unit3.h"
+#include "ui/readings.h"
 
 namespace ui {
 namespace {
@@ -57,7 +58,10 @@ void NameSection(const Section& s) {
     Name(s.sawtooth, s.side + QStringLiteral(" のこぎり波"),
          s.side + QStringLiteral("の波形をのこぎり波にする（") + nextStart + "）");
     Name(s.dot, s.side + QStringLiteral(" 赤い点"), QStringLiteral("飾り（押しても何も起こりません）"));
+    // A screen reader names a field after the label tied to it, so the label carries the side;
+    // its visible text stays the same for both sections.
     s.amplitudeLabel->setBuddy(s.amplitude);
+    s.amplitudeLabel->setAccessibleName(s.side + QStringLiteral(" 振幅"));
     Name(s.amplitude, s.side + QStringLiteral(" 振幅の入力欄"), QStringLiteral("0 から 125 までの整数を入力し、Enter で設定"));
     s.scope->setAccessibleName(s.side + QStringLiteral(" 波形"));
 }
@@ -80,12 +84,12 @@ void TForm3::SetTabOrder() {
 
 void TForm3::NameControls() {
     Name(this, QStringLiteral("周波数出力"), QStringLiteral("2 チャンネルの発振器。上が右チャンネル、下が左チャンネル"));
-    Button2->setAccessibleDescription(QStringLiteral("出力モードのダイアログを開く"));
-    Name(Edit7, QStringLiteral("出力モード"), QStringLiteral("MONORAL か STEREO"));
+    Name(Button2, ModeReading(), QStringLiteral("出力モードのダイアログを開く"));
+    Name(Edit7, QStringLiteral("出力モード"), MonoralReading() + QStringLiteral(" か ") + StereoReading());
     Name(BitBtn4, QStringLiteral("再生"), QStringLiteral("トーンを鳴らす"));
     Name(BitBtn5, QStringLiteral("停止"), QStringLiteral("トーンと音声ファイルを止める"));
-    // Named after their files as well as their captions: 再生 alone is the play button's name.
-    Name(Button4, QStringLiteral("TEST (TEST.wav)"), QStringLiteral("TEST.wav をくり返し再生"));
+    Name(Button4, TestReading(), QStringLiteral("TEST.wav（テストのウェーブ ファイル）をくり返し再生"));
+    // Named after its file as well as its caption: 再生 alone is the play button's name.
     Name(Button1, QStringLiteral("再生 (_temp.wav)"), QStringLiteral("_temp.wav をくり返し再生"));
     Button3->setAccessibleDescription(QStringLiteral("このウィンドウを閉じる（トーンは止まりません）"));
     NameSection({QStringLiteral("右"), Edit4, ScrollBar2, UpDown2, Edit5, BitBtn7, BitBtn8, BitBtn9, BitBtn10, Label2,

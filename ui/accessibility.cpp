@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 
+#include "ui/announcer.h"
 #include "ui/up_down.h"
 
 namespace ui {
@@ -40,6 +41,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     }
     if (className == QLatin1String("ui::PaintBox")) return new QAccessibleWidget(widget, QAccessible::Graphic);
     if (className == QLatin1String("ui::UpDown")) return new UpDownAccessible(static_cast<UpDown*>(widget));
+    if (className == QLatin1String("ui::Announcer")) return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/outer_size.h"
+#include "ui/readings.h"
 
 namespace ui {
 namespace {
@@ -29,8 +30,8 @@ TForm1::TForm1() {
     Button1->setText(QStringLiteral("周波数出力"));
     Button4 = Place<QPushButton>(this, "Button4", {448, 8, 73, 25});
     Button4->setText(QStringLiteral("終了"));
-    setAccessibleName(QStringLiteral("MENU"));
-    setAccessibleDescription(QStringLiteral("メニュー"));
+    setAccessibleName(MenuReading());
+    setAccessibleDescription(QStringLiteral("メニュー: 周波数出力のウィンドウを開くか、終了する"));
     Button1->setAccessibleDescription(QStringLiteral("周波数出力のウィンドウを開く"));
     Button4->setAccessibleDescription(QStringLiteral("プログラムを終了する"));
 

@@ -1,18 +1,29 @@
 #include "ui/painter_canvas.h"
 
+#include <QPaintDevice>
+#include <cmath>
 #include <cstdlib>
 
 namespace ui {
 namespace {
 
-// A dotted pen draws this many pixels, then leaves out as many.
+// A dotted pen draws this many logical pixels, then leaves out as many.
 constexpr int DotRun = 3;
 
 QColor ToColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
 }  // namespace
 
-PainterCanvas::PainterCanvas(QPainter& painter) : painter_(painter) {}
+PainterCanvas::PainterCanvas(QPainter& painter)
+    : painter_(painter), scale_(painter.device()->devicePixelRatio()) {
+    // Undoes the painter's own scaling, so one unit here is one device pixel.
+    painter_.save();
+    painter_.scale(1 / scale_, 1 / scale_);
+}
+
+PainterCanvas::~PainterCanvas() { painter_.restore(); }
+
+int PainterCanvas::Device(int logical) const { return static_cast<int>(std::lround(logical * scale_)); }
 
 void PainterCanvas::SetPen(std::uint32_t colour, PenStyle style, int width) {
     penColour_ = ToColor(colour);
@@ -24,33 +35,37 @@ void PainterCanvas::SetBrush(std::uint32_t colour) { brushColour_ = ToColor(colo
 
 void PainterCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (right - left < 1 || bottom - top < 1) return;
-    painter_.fillRect(QRect(left, top, right - left, bottom - top), brushColour_);
+    const QRect area(Device(left, top), Device(right, bottom) - QPoint(1, 1));
+    painter_.fillRect(area, brushColour_);
     // The outline lies inside the rectangle, on its last column and row.
     const QPoint saved = position_;
-    MoveTo(left, top);
-    Stroke(right - 1, top, true);
-    Stroke(right - 1, bottom - 1, true);
-    Stroke(left, bottom - 1, true);
-    Stroke(left, top, true);
+    position_ = area.topLeft();
+    Stroke(area.topRight(), true);
+    Stroke(area.bottomRight(), true);
+    Stroke(area.bottomLeft(), true);
+    Stroke(area.topLeft(), true);
     position_ = saved;
 }
 
-void PainterCanvas::MoveTo(int x, int y) { position_ = QPoint(x, y); }
+void PainterCanvas::MoveTo(int x, int y) { position_ = Device(x, y); }
 
-void PainterCanvas::LineTo(int x, int y) { Stroke(x, y, penStyle_ == PenStyle::Solid); }
+void PainterCanvas::LineTo(int x, int y) { Stroke(Device(x, y), penStyle_ == PenStyle::Solid); }
 
-// Bresenham from the current position up to, not including, (x, y).
+// Bresenham from the current position up to, not including, the end.
 // Qt's own lines include their end point and know no 3-on, 3-off dots, so the pixels are set here.
-void PainterCanvas::Stroke(int x, int y, bool solid) {
+void PainterCanvas::Stroke(QPoint end, bool solid) {
+    const int x = end.x();
+    const int y = end.y();
     const int dx = std::abs(x - position_.x());
     const int dy = -std::abs(y - position_.y());
     const int stepX = position_.x() < x ? 1 : -1;
     const int stepY = position_.y() < y ? 1 : -1;
+    const int dotRun = Device(DotRun);
     int error = dx + dy;
     int px = position_.x();
     int py = position_.y();
     for (int n = 0; px != x || py != y; ++n) {
-        if (solid || (n / DotRun) % 2 == 0) {
+        if (solid || (n / dotRun) % 2 == 0) {
             painter_.fillRect(QRect(px, py, penWidth_, penWidth_), penColour_);
         }
         const int twice = 2 * error;
@@ -63,7 +78,7 @@ void PainterCanvas::Stroke(int x, int y, bool solid) {
             py += stepY;
         }
     }
-    position_ = QPoint(x, y);
+    position_ = end;
 }
 
 }  // namespace ui

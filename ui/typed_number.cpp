@@ -5,17 +5,25 @@ namespace {
 
 constexpr int MaximumDigits = 9;  // keeps the value within int
 
+bool AllDigits(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::optional<int> TypedWholeNumber(const QString& text, int minimum, int maximum) {
-    const QString digits = text.normalized(QString::NormalizationForm_KC).trimmed();
-    if (digits.isEmpty() || digits.size() > MaximumDigits) return std::nullopt;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-    }
+TypedNumber ReadTypedNumber(const QString& text, int minimum, int maximum) {
+    QString digits = text.normalized(QString::NormalizationForm_KC).trimmed();
+    const bool negative = digits.startsWith(u'-');
+    if (negative) digits.remove(0, 1);
+    if (!AllDigits(digits)) return {TypedVerdict::NotAWholeNumber};
+    if (negative || digits.size() > MaximumDigits) return {TypedVerdict::OutOfRange};
     const int value = digits.toInt();
-    if (value < minimum || value > maximum) return std::nullopt;
-    return value;
+    if (value < minimum || value > maximum) return {TypedVerdict::OutOfRange};
+    return {TypedVerdict::Taken, value};
 }
 
 }  // namespace ui

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 namespace ui {
 
-// The whole number typed into a field, if it is one between minimum and maximum.
+// What a typed text is as a field's value.
+enum class TypedVerdict { Taken, NotAWholeNumber, OutOfRange };
+
+struct TypedNumber {
+    TypedVerdict verdict;
+    int value = 0;  // when taken
+};
+
+// Reads the whole number typed into a field, taken if it lies between minimum and maximum.
 // Surrounding spaces are allowed, and full-width digits as a Japanese input method types them.
-std::optional<int> TypedWholeNumber(const QString& text, int minimum, int maximum);
+// A minus sign is never taken, since every field counts from 0; such a number is out of range.
+TypedNumber ReadTypedNumber(const QString& text, int minimum, int maximum);
 
 }  // namespace ui

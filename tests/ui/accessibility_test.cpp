@@ -1,9 +1,16 @@
 // What a screen reader hears: window roles, names tied to their controls, silent decoration,
-// scopes that say what they show, up-downs with a value.
+// scopes that say what they show, up-downs with a value, English words with their readings.
+// Read from Qt's accessibility interfaces, which Qt's AT-SPI bridge hands on as they are:
+// name, description, and the Label relation as "labelled by".
 #include <QAccessible>
 #include <QToolButton>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <ostream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +21,20 @@ namespace {
 using fakes::Program;
 
 QAccessibleInterface* Spoken(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+// The name a screen reader (Orca) says for a control: that of the labels tied to it if it has
+// any, the control's own name only if not. A label that holds the control, as a group box its
+// radio buttons, is passed over.
+QString SpokenName(QObject* control) {
+    QStringList labels;
+    for (const auto& [label, relation] : Spoken(control)->relations(QAccessible::Label)) {
+        auto* holder = qobject_cast<QWidget*>(label->object());
+        if (holder == nullptr || !holder->isAncestorOf(static_cast<QWidget*>(control))) {
+            labels << label->text(QAccessible::Name);
+        }
+    }
+    return labels.isEmpty() ? Spoken(control)->text(QAccessible::Name) : labels.join(' ');
+}
 
 // Every name and text a screen reader could read out below `node`.
 void CollectTexts(QAccessibleInterface* node, QStringList& texts) {
@@ -42,10 +63,12 @@ TEST_P(WindowsSpeak, AsWindowsOrDialogsWithANameAndADescription) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, WindowsSpeak,
-    testing::Values(WindowRole{"Menu", [](Program& p) -> QWidget& { return p.form1; }, QAccessible::Window, "MENU"},
+    testing::Values(WindowRole{"Menu", [](Program& p) -> QWidget& { return p.form1; }, QAccessible::Window,
+                               "MENU（メニュー）"},
                     WindowRole{"Generator", [](Program& p) -> QWidget& { return p.form3; }, QAccessible::Window,
                                "周波数出力"},
-                    WindowRole{"Mode", [](Program& p) -> QWidget& { return p.form2; }, QAccessible::Dialog, "MODE"}),
+                    WindowRole{"Mode", [](Program& p) -> QWidget& { return p.form2; }, QAccessible::Dialog,
+                               "MODE（モード）"}),
     [](const testing::TestParamInfo<WindowRole>& info) { return std::string(info.param.name); });
 
 TEST(ScreenReader, HiddenPanelCaptionsAndDecorationSayNothing) {
@@ -60,14 +83,86 @@ TEST(ScreenReader, HiddenPanelCaptionsAndDecorationSayNothing) {
     }
 }
 
-TEST(ScreenReader, AmplitudeLabelsAreTiedToTheirFields) {
+TEST(ScreenReader, AmplitudeLabelsAreTiedToTheirFieldsAndSayTheChannelUnseen) {
     Program p;
-    for (auto [label, field] : {std::pair{p.form3.Label1, p.form3.Edit3}, std::pair{p.form3.Label2, p.form3.Edit6}}) {
+    for (auto [label, field, side] :
+         {std::tuple{p.form3.Label1, p.form3.Edit3, "左"}, std::tuple{p.form3.Label2, p.form3.Edit6, "右"}}) {
         const auto relations = Spoken(field)->relations(QAccessible::Label);
         ASSERT_EQ(relations.size(), 1) << field->objectName().toStdString();
         EXPECT_EQ(relations.front().first->object(), label);
+        EXPECT_EQ(SpokenName(field), QString::fromUtf8(side) + " 振幅");
+        EXPECT_EQ(label->text(), "振幅");
     }
 }
+
+// Every control Tab reaches, in every window, is told apart from the others by what is said of
+// it; the two channels' controls, alike to the eye, by their side.
+TEST(ScreenReader, NoTwoControlsSoundAlike) {
+    Program p;
+    for (QWidget* window : std::initializer_list<QWidget*>{&p.form1, &p.form3, &p.form2}) {
+        std::map<std::pair<QAccessible::Role, QString>, QString> heard;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!(control->focusPolicy() & Qt::TabFocus) || control->window() != window) continue;
+            const auto spoken = std::pair{Spoken(control)->role(), SpokenName(control)};
+            const auto [other, added] = heard.emplace(spoken, control->objectName());
+            EXPECT_TRUE(added) << spoken.second.toStdString() << ": " << control->objectName().toStdString()
+                               << " and " << other->second.toStdString();
+        }
+    }
+    const std::pair<QWidget*, QWidget*> channels[] = {
+        {p.form3.Edit4, p.form3.Edit1},       {p.form3.ScrollBar2, p.form3.ScrollBar1},
+        {p.form3.UpDown2, p.form3.UpDown1},   {p.form3.Edit5, p.form3.Edit2},
+        {p.form3.BitBtn7, p.form3.BitBtn1},   {p.form3.BitBtn8, p.form3.BitBtn2},
+        {p.form3.BitBtn9, p.form3.BitBtn3},   {p.form3.BitBtn10, p.form3.BitBtn6},
+        {p.form3.Edit6, p.form3.Edit3},       {p.form3.PaintBox2, p.form3.PaintBox1}};
+    for (auto [right, left] : channels) {
+        EXPECT_TRUE(SpokenName(right).startsWith("右")) << right->objectName().toStdString();
+        EXPECT_TRUE(SpokenName(left).startsWith("左")) << left->objectName().toStdString();
+    }
+}
+
+// English words on screen are spoken with their Japanese reading; what is shown stays as it is.
+struct Reading {
+    const char* control;
+    std::function<QWidget*(Program&)> widget;
+    QAccessible::Text text;
+    const char* spoken;
+    std::function<QString(QWidget*)> shown;
+    const char* seen;
+    friend void PrintTo(const Reading& r, std::ostream* os) { *os << r.control; }
+};
+
+class EnglishWords : public testing::TestWithParam<Reading> {};
+
+TEST_P(EnglishWords, AreSpokenWithTheirJapaneseReading) {
+    const Reading& r = GetParam();
+    Program p;
+    QWidget* widget = r.widget(p);
+    const QString spoken = Spoken(widget)->text(r.text);
+    EXPECT_TRUE(spoken.contains(QString::fromUtf8(r.spoken))) << spoken.toStdString();
+    EXPECT_EQ(r.shown(widget), QString::fromUtf8(r.seen));
+}
+
+QString Title(QWidget* w) { return w->windowTitle(); }
+QString Caption(QWidget* w) { return static_cast<QAbstractButton*>(w)->text(); }
+QString FieldText(QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    All, EnglishWords,
+    testing::Values(
+        Reading{"MenuBar", [](Program& p) -> QWidget* { return &p.form1; }, QAccessible::Name, "MENU（メニュー）", Title,
+                "MENU"},
+        Reading{"ModeButton", [](Program& p) -> QWidget* { return p.form3.Button2; }, QAccessible::Name, "MODE（モード）",
+                Caption, "MODE"},
+        Reading{"ModeDialog", [](Program& p) -> QWidget* { return &p.form2; }, QAccessible::Name, "MODE（モード）", Title,
+                "MODE"},
+        Reading{"TestButton", [](Program& p) -> QWidget* { return p.form3.Button4; }, QAccessible::Name, "TEST（テスト）",
+                Caption, "TEST"},
+        Reading{"TestButtonFile", [](Program& p) -> QWidget* { return p.form3.Button4; }, QAccessible::Description,
+                "TEST.wav（テストのウェーブ ファイル）", Caption, "TEST"},
+        Reading{"ModeField", [](Program& p) -> QWidget* { return p.form3.Edit7; }, QAccessible::Description,
+                "MONORAL（モノラル） か STEREO（ステレオ）", FieldText, "　STEREO"}),
+    [](const testing::TestParamInfo<Reading>& info) { return std::string(info.param.control); });
 
 TEST(ScreenReader, EachSectionSaysItsChannel) {
     Program p;

@@ -1,4 +1,6 @@
 // The generator driven with the keyboard alone, and what typed values do.
+#include <QAccessible>
+#include <QChildEvent>
 #include <QTest>
 #include <functional>
 #include <ostream>
@@ -7,6 +9,7 @@
 
 #include "tests/ui/fakes.h"
 #include "tests/ui/keyboard.h"
+#include "ui/announcer.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ using fakes::Type;
 
 void Replace(const char* text) {
     Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
     Type(text);
 }
 
@@ -124,10 +128,36 @@ TEST(KeyboardOnly, UpDownKeysStopAtZeroWithoutWrapping) {
     EXPECT_EQ(p.player.calls.size(), 3u + 10u);  // each of the ten changes stopped the sound file
 }
 
-// A typed value: applied as the control would set it, or the field is put back.
+// What the window has announced to a screen reader, and how often: each time it appears.
+struct Announcements final : QObject {
+    QWidget& window;
+    int count = 0;
+
+    explicit Announcements(QWidget& w) : window(w) { window.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        } else if (event->type() == QEvent::Show) {
+            ++count;
+        }
+        return false;
+    }
+    QString Last() const {
+        auto* announcer = window.findChild<ui::Announcer*>();
+        if (announcer == nullptr) return {};
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(announcer);
+        EXPECT_EQ(spoken->role(), QAccessible::Notification);
+        EXPECT_TRUE(announcer->isVisible() && announcer->size().isEmpty()) << "an announcement is not seen";
+        return spoken->text(QAccessible::Name);
+    }
+};
+
+// A typed value: applied as the control would set it, or the field is put back, and then a
+// screen reader hears why.
 struct Typed {
     const char* text;
     bool applied;
+    const char* reason = nullptr;  // none: nothing is announced
     friend void PrintTo(const Typed& t, std::ostream* os) { *os << '"' << t.text << '"'; }
 };
 
@@ -141,9 +171,12 @@ TEST_P(TypedFrequency, AppliesAWholeNumberInRangeOnEnterOrPutsTheValueBack) {
     const int resets = p.backend.resets;
     ASSERT_TRUE(fakes::Activate(p.form3));
     p.form3.Edit1->setFocus(Qt::TabFocusReason);
+    const Announcements announced(p.form3);
     Replace(t.text);
     Key(Qt::Key_Return);
 
+    EXPECT_EQ(announced.Last(), t.reason ? QString::fromUtf8(t.reason) : QString());
+    EXPECT_EQ(announced.count, t.reason ? 1 : 0);
     const int frequency = t.applied ? QString::fromUtf8(t.text).normalized(QString::NormalizationForm_KC).toInt() : 5;
     EXPECT_EQ(p.settings.channel1.frequency, frequency);
     EXPECT_EQ(p.form3.ScrollBar1->value(), frequency);
@@ -151,11 +184,18 @@ TEST_P(TypedFrequency, AppliesAWholeNumberInRangeOnEnterOrPutsTheValueBack) {
     EXPECT_EQ(p.backend.resets - resets, t.applied ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, TypedFrequency,
-                         testing::Values(Typed{"440", true}, Typed{" 440", true}, Typed{"2001", false},
-                                         Typed{"-1", false}, Typed{"abc", false}, Typed{"", false}, Typed{"0", true},
-                                         Typed{"2000", true}, Typed{"4.5", false}, Typed{"４４０", true},
-                                         Typed{"5", false}));
+constexpr const char* NotAWholeNumber = "整数ではないため、元に戻しました";
+constexpr const char* OutsideFrequencies = "0 から 2000 の範囲外のため、元に戻しました";
+constexpr const char* OutsideAmplitudes = "0 から 125 の範囲外のため、元に戻しました";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TypedFrequency,
+    testing::Values(Typed{"440", true}, Typed{" 440", true}, Typed{"2001", false, OutsideFrequencies},
+                    Typed{"-1", false, OutsideFrequencies}, Typed{"－１", false, OutsideFrequencies},
+                    Typed{"99999999999", false, OutsideFrequencies}, Typed{"abc", false, NotAWholeNumber},
+                    Typed{"", false, NotAWholeNumber}, Typed{"-", false, NotAWholeNumber}, Typed{"0", true},
+                    Typed{"2000", true}, Typed{"4.5", false, NotAWholeNumber}, Typed{"４４０", true},
+                    Typed{"5", false}));
 
 class TypedAmplitude : public testing::TestWithParam<Typed> {};
 
@@ -165,9 +205,11 @@ TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
     ASSERT_TRUE(fakes::Activate(p.form3));
     p.form3.BitBtn4->click();
     p.form3.Edit6->setFocus(Qt::TabFocusReason);
+    const Announcements announced(p.form3);
     Replace(t.text);
     Key(Qt::Key_Tab);  // leaving the field applies it
 
+    EXPECT_EQ(announced.Last(), t.reason ? QString::fromUtf8(t.reason) : QString());
     const int amplitude = t.applied ? QString::fromUtf8(t.text).toInt() : 50;
     EXPECT_EQ(p.settings.channel2.amplitude, amplitude);
     EXPECT_EQ(p.form3.UpDown2->Position(), amplitude);
@@ -176,8 +218,25 @@ TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TypedAmplitude,
-                         testing::Values(Typed{"125", true}, Typed{"0", true}, Typed{"63", true}, Typed{"126", false},
-                                         Typed{"-5", false}, Typed{"", false}, Typed{"50", false}));
+                         testing::Values(Typed{"125", true}, Typed{"0", true}, Typed{"63", true},
+                                         Typed{"126", false, OutsideAmplitudes}, Typed{"-5", false, OutsideAmplitudes},
+                                         Typed{"", false, NotAWholeNumber}, Typed{"50", false}));
+
+// Every put-back is announced, the same reason again too; a value taken is not.
+TEST(TypedValue, EachPutBackIsAnnouncedOnce) {
+    Program p;
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    p.form3.Edit1->setFocus(Qt::TabFocusReason);
+    const Announcements announced(p.form3);
+    const char* typed[] = {"abc", "abc", "440", "3000"};
+    for (const char* text : typed) {
+        Replace(text);
+        Key(Qt::Key_Return);
+    }
+    EXPECT_EQ(announced.count, 3);
+    EXPECT_EQ(announced.Last(), OutsideFrequencies);
+    EXPECT_EQ(p.form3.Edit1->text(), "   440");
+}
 
 TEST(TypedValue, OnlyEnterOrLeavingTheFieldApplyIt) {
     Program p;

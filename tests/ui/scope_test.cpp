@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,8 +95,11 @@ struct Tables {
         engine::SynthesizeChannels({one, two, engine::OutputMode::Stereo}, *channel1, *channel2);
     }
 
-    QImage Draw(ScopeSource source) const {
-        QImage image = BlankImage(ui::ScopeWidth, ui::ScopeHeight);
+    // At `ratio` device pixels per logical pixel, as on a scaled screen.
+    QImage Draw(ScopeSource source, qreal ratio = 1) const {
+        QImage image = BlankImage(static_cast<int>(std::ceil(ui::ScopeWidth * ratio)),
+                                  static_cast<int>(std::ceil(ui::ScopeHeight * ratio)));
+        image.setDevicePixelRatio(ratio);
         QPainter painter(&image);
         ui::PainterCanvas canvas(painter);
         ui::DrawScope(canvas, source, *channel1, *channel2);
@@ -204,5 +208,55 @@ TEST(DrawScope, LoudSumRunsOffTheTopOfTheBox) {
     // Channel 1 alone stays inside: 125 / 4 = 31, row 1.
     EXPECT_EQ(WhiteRows(tables.Draw(ScopeSource::Channel1), 100), std::vector<int>{1});
 }
+
+// On a scaled screen the scope keeps its geometry, scaled, and draws every line one device pixel thin.
+class ScaledScope : public testing::TestWithParam<qreal> {
+protected:
+    int Device(int logical) const { return static_cast<int>(std::lround(logical * GetParam())); }
+};
+
+TEST_P(ScaledScope, FrameAndTraceAreOneDevicePixelThin) {
+    const QImage image = Tables().Draw(ScopeSource::Channel1, GetParam());
+    const int left = Device(1);
+    const int top = Device(1);
+    const int right = Device(ui::ScopeWidth) - 1;
+    const int bottom = Device(ui::ScopeHeight) - 1;
+    const int middle = Device(100);
+    EXPECT_EQ(image.pixel(middle, top - 1), Untouched);
+    EXPECT_EQ(image.pixel(middle, top), SilverPixel);
+    EXPECT_EQ(image.pixel(middle, top + 1), BlackPixel);
+    EXPECT_EQ(image.pixel(middle, bottom - 1), BlackPixel);
+    EXPECT_EQ(image.pixel(middle, bottom), SilverPixel);
+    EXPECT_EQ(image.pixel(left - 1, Device(10)), Untouched);
+    EXPECT_EQ(image.pixel(left, Device(10)), SilverPixel);
+    EXPECT_EQ(image.pixel(left + 1, Device(10)), BlackPixel);
+    EXPECT_EQ(image.pixel(right, Device(10)), SilverPixel);
+    // Zeros: one white pixel a column, on the zero row, once the climb from the centre line is done.
+    for (int x = Device(2) + 1; x < right; ++x) EXPECT_EQ(WhiteRows(image, x), std::vector<int>{Device(32)}) << x;
+}
+
+TEST_P(ScaledScope, SquareWaveSitsOnItsScaledRows) {
+    const Tables tables({100, 50, WaveKind::Square}, {});
+    const QImage image = tables.Draw(ScopeSource::Channel1, GetParam());
+    for (int x = Device(3); x <= Device(110); ++x) EXPECT_EQ(WhiteRows(image, x), std::vector<int>{Device(20)}) << x;
+    for (int x = Device(113); x < Device(ui::ScopeWidth) - 1; ++x) {
+        EXPECT_EQ(WhiteRows(image, x), std::vector<int>{Device(44)}) << x;
+    }
+}
+
+TEST_P(ScaledScope, DotsKeepTheirLengthOnScreen) {
+    const QImage image = Tables().Draw(ScopeSource::Channel1, GetParam());
+    const int run = Device(3);
+    const int row = Device(33);
+    for (int x = Device(2) + 1; x < Device(32); ++x) {
+        const bool dot = ((x - Device(1)) / run) % 2 == 0;
+        EXPECT_EQ(image.pixel(x, row), dot ? SilverPixel : BlackPixel) << x;
+        EXPECT_EQ(image.pixel(x, row + 1), BlackPixel) << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, ScaledScope, testing::Values(1.5, 2.0), [](const testing::TestParamInfo<qreal>& info) {
+    return info.index == 0 ? "OneAndAHalf" : "Two";
+});
 
 }  // namespace
