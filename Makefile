@@ -68,4 +68,5 @@ package: package-deps
 # tests run under qemu-aarch64 while it is built (the long engine sweeps left out).
 test-arm64:
 	@scripts/install-cross-deps arm64
-	@scripts/build-package arm64 $(BUILD_DIR)/deb-arm64-tested
+	@DEB_BUILD_OPTIONS="crossbuildcanrunhostbinaries $$DEB_BUILD_OPTIONS" \
+	  scripts/build-package arm64 $(BUILD_DIR)/deb-arm64-tested
