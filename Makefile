@@ -43,7 +43,30 @@ uninstall:
 	@sed -n 's|/[^/]*$$||p' $(INSTALLED_LIST) | sort -u | grep '/tonegen$$' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
 	@rm $(INSTALLED_LIST)
 
-# The Debian package in $(BUILD_DIR), then its file list, its control fields and lintian's verdict.
-package: build
-	@cd $(BUILD_DIR) && cpack -G DEB
-	@scripts/check-package "$$(ls -t $(BUILD_DIR)/tonegen_*.deb | head -n 1)"
+# The Debian package, built by dpkg-buildpackage from a copy of the source in $(BUILD_DIR)/deb-$(ARCH)
+# and put in $(BUILD_DIR); then its control fields, files, hardening and lintian's verdict.
+# ARCH=arm64 cross-builds it, without running its tests; `make test-arm64` runs them under qemu.
+ARCH ?= $(shell dpkg --print-architecture)
+NATIVE_ARCH := $(shell dpkg --print-architecture)
+PACKAGE_DIR := $(BUILD_DIR)/deb-$(ARCH)
+.PHONY: package-deps test-arm64
+
+package-deps:
+ifeq ($(ARCH),$(NATIVE_ARCH))
+	@scripts/install-deps
+else
+	@scripts/install-cross-deps $(ARCH)
+endif
+
+package: package-deps
+	@$(if $(filter-out $(NATIVE_ARCH),$(ARCH)),DEB_BUILD_OPTIONS="nocheck $$DEB_BUILD_OPTIONS") \
+	  scripts/build-package $(ARCH) $(PACKAGE_DIR)
+	@deb=tonegen_$$(dpkg-parsechangelog -S Version)_$(ARCH).deb && cp $(PACKAGE_DIR)/$$deb $(BUILD_DIR)/ && \
+	  scripts/check-package $(BUILD_DIR)/$$deb
+
+# Not part of the tests, being slow: the arm64 cross build, with its engine, output and scope
+# tests run under qemu-aarch64 while it is built (the long engine sweeps left out).
+test-arm64:
+	@scripts/install-cross-deps arm64
+	@DEB_BUILD_OPTIONS="crossbuildcanrunhostbinaries $$DEB_BUILD_OPTIONS" \
+	  scripts/build-package arm64 $(BUILD_DIR)/deb-arm64-tested

@@ -4,7 +4,9 @@
 
 #include "engine/tone.h"
 
-#if defined(__x86_64__)
+// ENGINE_PLAIN_PATHS builds the engine as a processor without AVX2 and FMA runs it, for the tests.
+#if defined(__x86_64__) && !defined(ENGINE_PLAIN_PATHS)
+#define VECTOR_SINE
 #include <immintrin.h>
 #endif
 
@@ -27,7 +29,7 @@ void PlainSineSamples(std::int32_t f, std::int32_t a, std::int32_t* out, std::in
     }
 }
 
-#if defined(__x86_64__)
+#if defined(VECTOR_SINE)
 
 bool VectorSineAvailable() {
     static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");

@@ -30,8 +30,9 @@ bool CountsWholeCycles(std::int32_t f) {
 double CyclePosition(std::int32_t f, std::int32_t i) { return std::fmod(static_cast<double>(f * i), SampleRate); }
 
 // Built twice, for AVX2 and for any x86-64, and chosen when the program loads: the same
-// arithmetic, more lanes at a time where the processor has them.
-#if defined(__x86_64__)
+// arithmetic, more lanes at a time where the processor has them. ENGINE_PLAIN_PATHS keeps
+// only the second, for the tests.
+#if defined(__x86_64__) && !defined(ENGINE_PLAIN_PATHS)
 #define ANY_VECTOR_WIDTH __attribute__((target_clones("avx2", "default")))
 #else
 #define ANY_VECTOR_WIDTH

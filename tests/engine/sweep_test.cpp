@@ -108,16 +108,17 @@ struct Sweep {
 
 std::string NameOf(const Sweep& sweep) {
     const char* kinds[] = {"", "Sine", "Square", "Sawtooth"};
-    return std::string(kinds[static_cast<int>(sweep.kind)]) + (sweep.path == SinePath::Vector ? "Vector" : "Plain") +
-           std::to_string(sweep.firstFrequency) + "To" + std::to_string(sweep.lastFrequency);
+    const char* path = sweep.kind != WaveKind::Sine ? "" : sweep.path == SinePath::Vector ? "Vector" : "Plain";
+    return std::string(kinds[static_cast<int>(sweep.kind)]) + path + std::to_string(sweep.firstFrequency) + "To" +
+           std::to_string(sweep.lastFrequency);
 }
 
 std::vector<Sweep> Sweeps() {
     const std::int32_t half = MaxFrequency / 2;
     std::vector<Sweep> sweeps;
     for (auto [kind, path] : {std::pair{WaveKind::Sine, SinePath::Vector}, std::pair{WaveKind::Sine, SinePath::Plain},
-                              std::pair{WaveKind::Square, SinePath::Vector},
-                              std::pair{WaveKind::Sawtooth, SinePath::Vector}}) {
+                              std::pair{WaveKind::Square, SinePath::Plain},
+                              std::pair{WaveKind::Sawtooth, SinePath::Plain}}) {
         sweeps.push_back({kind, path, 0, half});
         sweeps.push_back({kind, path, half + 1, MaxFrequency});
     }
@@ -129,7 +130,8 @@ class EngineSweep : public ::testing::TestWithParam<Sweep> {};
 // Channel 1 runs up from 0 Hz while channel 2 runs down from 2000 Hz, at the same amplitude.
 TEST_P(EngineSweep, EveryFrequencyAndAmplitudeGivesThePlainLoopsSamples) {
     const Sweep sweep = GetParam();
-    if (sweep.path == SinePath::Vector && !engine::VectorSineAvailable()) {
+    // Square and sawtooth use no sine, so they run on every processor.
+    if (sweep.kind == WaveKind::Sine && sweep.path == SinePath::Vector && !engine::VectorSineAvailable()) {
         GTEST_SKIP() << "this processor has no AVX2 and FMA";
     }
     auto channel1 = std::make_unique<SampleTable>();

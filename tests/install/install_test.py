@@ -2,7 +2,7 @@
 """The program as installed: into a scratch prefix, then checked as a user and a packager see it.
 
 Usage: install_test.py install BUILD_DIR PREFIX
-       install_test.py files   BUILD_DIR PREFIX VERSION   metadata, package contents, --help/--version
+       install_test.py files             PREFIX VERSION   metadata, --help/--version, the package built from source
        install_test.py greeting          PREFIX           the installed program heard from another folder
 (greeting needs PULSE_SERVER pointing at a server with the null sink "cap" in u8.)"""
 
@@ -33,8 +33,10 @@ def fail(message):
     session.fail(message)
 
 
-# cpack and lintian take a minute or more on a busy machine.
+# lintian takes a minute or more on a busy machine; building the package, much longer.
 TOOL_TIMEOUT = 300.0
+PACKAGE_BUILD_TIMEOUT = 3000.0
+SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent.parent
 
 
 def run(*command, **options):
@@ -88,14 +90,16 @@ def check_command_line(prefix, version):
     print("--help and --version answer without a display")
 
 
-def check_package(build_dir, prefix, version):
+def check_package(prefix, version):
+    """The package as `make package` builds it, less the tests that `make test` runs anyway."""
+    arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=True).stdout.strip()
     with tempfile.TemporaryDirectory() as scratch:
-        code, output = run("cpack", "-G", "DEB", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
-                           "-B", scratch)
-        debs = list(pathlib.Path(scratch).glob("*.deb"))
-        if code != 0 or len(debs) != 1:
-            fail("cpack made no package:\n" + output)
-        deb = str(debs[0])
+        env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
+        result = subprocess.run([str(SOURCE_DIR / "scripts/build-package"), arch, scratch], env=env,
+                                capture_output=True, text=True, timeout=PACKAGE_BUILD_TIMEOUT)
+        deb = os.path.join(scratch, "tonegen_%s_%s.deb" % (version, arch))
+        if result.returncode != 0 or not os.path.exists(deb):
+            fail("dpkg-buildpackage made no package:\n" + (result.stdout + result.stderr)[-5000:])
         _, listing = run("dpkg-deb", "--contents", deb)
         packaged = sorted(line.split()[-1].removeprefix("./usr/") for line in listing.splitlines()
                           if not line.startswith("d"))
@@ -110,11 +114,17 @@ def check_package(build_dir, prefix, version):
                        "libsdl2-2.0", "libpulse0", "libsndfile1"):
             if needed not in fields:
                 fail("the package's control fields lack " + needed)
-        code, output = run("lintian", "--fail-on", "error", deb)
+        unpacked = os.path.join(scratch, "unpacked")
+        run("dpkg-deb", "--extract", deb, unpacked)
+        code, output = run("hardening-check", "--nocfprotection", os.path.join(unpacked, "usr/bin/tonegen"))
+        print(output.strip())
+        if code != 0:
+            fail("the packaged program lacks some of Debian's hardening")
+        code, output = run("lintian", "--fail-on", "error,warning", deb)
         remarks = [line for line in output.splitlines() if not line.startswith("running with root")]
         print("lintian: " + ("\n".join(remarks) or "nothing to report"))
         if code != 0:
-            fail("lintian reports errors")
+            fail("lintian reports errors or warnings")
 
 
 def check_greeting(prefix):
@@ -157,10 +167,10 @@ def main():
     if command == "install":
         install(*arguments)
     elif command == "files":
-        build_dir, prefix, version = arguments
+        prefix, version = arguments
         check_metadata(prefix, version)
         check_command_line(prefix, version)
-        check_package(build_dir, prefix, version)
+        check_package(prefix, version)
     elif command == "greeting":
         check_greeting(*arguments)
     else:

@@ -148,13 +148,13 @@ TEST(WaveOutput, FormatRecordFollowsTheMode) {
 TEST(WaveOutput, RestartPlaysTheNewSettingsFromAFreshBlock) {
     Harness h;
     h.wave.StartOutput(h.owner);
-    const std::uint8_t* first = h.backend.written.data;
     h.settings.channel1 = {0, 75, engine::WaveKind::Square};
     h.log.clear();
     h.wave.RestartIfPlaying(h.owner);
     EXPECT_EQ(h.log, (fakes::Log{"stop sound", "reset", "close", "open", "write", "draw"}));
     EXPECT_EQ(h.backend.written.data[0], 128 + 75);
-    EXPECT_NE(h.backend.written.data, first);
+    // A whole block asked for anew; the heap may well hand back the address just freed.
+    EXPECT_EQ(h.allocator.requested, (std::vector<std::size_t>{engine::PcmBlockBytes, engine::PcmBlockBytes}));
 }
 
 TEST(WaveOutput, ScopesAreDrawnOnlyAfterASuccessfulWrite) {
