@@ -89,7 +89,8 @@ class Recorder:
 
     def __init__(self):
         self.process = subprocess.Popen(
-            ["parec", "-d", "cap.monitor", "--raw", "--format=u8", "--rate=22050", "--channels=2"],
+            ["parec", "-d", "cap.monitor", "--raw", "--format=u8", "--rate=22050", "--channels=2",
+             "--latency-msec=10"],  # so what was played arrives soon after, on every server
             stdout=subprocess.PIPE)
         self.data = bytearray()
         self.thread = threading.Thread(target=self._read, daemon=True)

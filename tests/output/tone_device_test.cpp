@@ -90,14 +90,19 @@ TEST_P(ToneDeviceTest, ResetSilencesAtOnce) {
 TEST_P(ToneDeviceTest, RunningDryIsSilent) {
     // Longer than the server waits to fill before it starts.
     const Bytes block = NoisyBlock(CaptureBytesPerSecond * 3 / 2, 12);
+    // PipeWire plays whole graph cycles only, so the last part cycle waits for more sound.
+    constexpr std::size_t HeldBack = 512;
     ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
     ASSERT_TRUE(backend->Write(LoopBuffer{block.data(), static_cast<std::uint32_t>(block.size()), 0, 0}));
-    ASSERT_TRUE(WaitForSound(block.size()));
+    ASSERT_TRUE(WaitForSound(block.size() - HeldBack));
     ASSERT_TRUE(capture.WaitForMore(CaptureBytesPerSecond));
     backend->Reset();
     backend->Close();
 
-    EXPECT_TRUE(Matches(SoundOnly(capture.Bytes()), block));
+    const Bytes sound = SoundOnly(capture.Bytes());
+    const Agreement heard = Follow(sound, block);
+    EXPECT_EQ(heard.actual, sound.size()) << "something other than the block was heard";
+    EXPECT_GE(heard.expected, block.size() - HeldBack);
 }
 
 TEST_P(ToneDeviceTest, RefusesToOpenWhileOpen) {
