@@ -1,7 +1,6 @@
 #include "output/loop_playback.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace output {
 
@@ -21,13 +20,12 @@ bool Finished(const LoopPlayback& playback) {
 
 namespace {
 
-std::uint8_t AsIs(std::uint8_t sample) { return sample; }
-
 std::int16_t AsSigned16(std::uint8_t sample) { return static_cast<std::int16_t>((sample - 128) * 256); }
 
-// Stereo samples from the loop through `convert`, a mono sample on both sides.
-template <typename Sample, typename Convert>
-std::size_t CopyFrames(LoopPlayback& playback, Sample* out, std::size_t samples, Convert convert) {
+}  // namespace
+
+// A mono sample is heard on both sides.
+std::size_t CopyStereoS16FromLoop(LoopPlayback& playback, std::int16_t* out, std::size_t samples) {
     const std::size_t outPerIn = playback.channels == 1 ? 2 : 1;
     std::size_t filled = 0;
     while (filled < samples && !Finished(playback)) {
@@ -36,10 +34,10 @@ std::size_t CopyFrames(LoopPlayback& playback, Sample* out, std::size_t samples,
             break;
         }
         const std::uint8_t* from = playback.data + playback.position;
-        Sample* to = out + filled;
+        std::int16_t* to = out + filled;
         for (std::size_t i = 0; i < chunk; ++i) {
             for (std::size_t side = 0; side < outPerIn; ++side) {
-                to[i * outPerIn + side] = convert(from[i]);
+                to[i * outPerIn + side] = AsSigned16(from[i]);
             }
         }
         filled += chunk * outPerIn;
@@ -52,19 +50,9 @@ std::size_t CopyFrames(LoopPlayback& playback, Sample* out, std::size_t samples,
     return filled;
 }
 
-}  // namespace
-
-std::size_t CopyStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes) {
-    return CopyFrames(playback, out, bytes, AsIs);
-}
-
-std::size_t CopyStereoS16FromLoop(LoopPlayback& playback, std::int16_t* out, std::size_t samples) {
-    return CopyFrames(playback, out, samples, AsSigned16);
-}
-
-void FillStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes, std::uint8_t silence) {
-    const std::size_t filled = CopyStereoFromLoop(playback, out, bytes);
-    std::memset(out + filled, silence, bytes - filled);
+void FillStereoS16FromLoop(LoopPlayback& playback, std::int16_t* out, std::size_t samples) {
+    const std::size_t filled = CopyStereoS16FromLoop(playback, out, samples);
+    std::fill(out + filled, out + samples, std::int16_t{0});
 }
 
 }  // namespace output

@@ -24,17 +24,13 @@ LoopPlayback PlaybackOf(const LoopBuffer& buffer, std::uint16_t channels);
 
 bool Finished(const LoopPlayback& playback);
 
-// Copies the next stereo frames of the loop into `out` (`bytes` is a whole number of
-// frames) and returns how many bytes it filled: fewer once the loops have run out.
-// Real-time safe: no allocation, no waiting.
-std::size_t CopyStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes);
-
-// The same as signed 16-bit samples, each byte x as (x - 128) * 256: exact, and a
-// server that fills an empty queue with zeros fills it with silence. `samples` is a
-// whole number of frames; returns how many samples it filled.
+// Copies the next stereo frames of the loop into `out` as signed 16-bit samples, each byte
+// x as (x - 128) * 256: exact, and a server that fills an empty queue with zeros fills it
+// with silence. `samples` is a whole number of frames; returns how many samples it filled,
+// fewer once the loops have run out. Real-time safe: no allocation, no waiting.
 std::size_t CopyStereoS16FromLoop(LoopPlayback& playback, std::int16_t* out, std::size_t samples);
 
-// The unsigned bytes, with `silence` after the last loop.
-void FillStereoFromLoop(LoopPlayback& playback, std::uint8_t* out, std::size_t bytes, std::uint8_t silence);
+// The same, with silence after the last loop.
+void FillStereoS16FromLoop(LoopPlayback& playback, std::int16_t* out, std::size_t samples);
 
 }  // namespace output

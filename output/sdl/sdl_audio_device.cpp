@@ -25,19 +25,18 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::uint32_t deviceNumber,
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(deviceNumber));
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(format.samplesPerSec);
-    wanted.format = AUDIO_U8;
+    // Signed, so that a server filling a late device buffer with zeros fills it with silence.
+    wanted.format = AUDIO_S16SYS;
     wanted.channels = DeviceChannels;
     wanted.samples = DeviceBufferFrames;
     wanted.callback = &SdlAudioDevice::Fill;
     wanted.userdata = device.get();
-    SDL_AudioSpec obtained{};
     // The desktop's default output, so the tone follows the output chosen in the sound
     // settings. No changes allowed: SDL converts wherever the hardware differs.
-    device->id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    device->id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device->id_ == 0) {
         return nullptr;
     }
-    device->silence_ = obtained.silence;
     // Runs from now on, silent until a buffer is played: a write is heard at the next callback.
     SDL_PauseAudioDevice(device->id_, 0);
     return device;
@@ -70,7 +69,8 @@ void SdlAudioDevice::Silence() {
 
 void SDLCALL SdlAudioDevice::Fill(void* self, Uint8* stream, int bytes) {
     auto* device = static_cast<SdlAudioDevice*>(self);
-    FillStereoFromLoop(device->playback_, stream, static_cast<std::size_t>(bytes), device->silence_);
+    FillStereoS16FromLoop(device->playback_, reinterpret_cast<std::int16_t*>(stream),
+                          static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
 }
 
 }  // namespace output

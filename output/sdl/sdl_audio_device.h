@@ -37,7 +37,6 @@ private:
 
     const std::uint32_t deviceNumber_;
     SDL_AudioDeviceID id_ = 0;
-    std::uint8_t silence_ = 0;
     LoopPlayback playback_;  // shared with the callback, under SDL_LockAudioDevice
 };
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-using output::CopyStereoFromLoop;
-using output::FillStereoFromLoop;
+using output::CopyStereoS16FromLoop;
+using output::FillStereoS16FromLoop;
 using output::LoopBuffer;
 using output::PlaybackOf;
 
@@ -25,13 +25,19 @@ std::vector<std::uint8_t> Ramp(std::size_t count) {
     return ramp;
 }
 
-// Everything the device would play, in chunks of whole frames that do not divide the buffer.
+// The 8-bit sample a signed 16-bit one was made from.
+std::uint8_t AsByte(std::int16_t sample) { return static_cast<std::uint8_t>(sample / 256 + 128); }
+
+// Everything the device would play, in chunks of whole frames that do not divide the buffer,
+// as the 8-bit samples it was made from.
 std::vector<std::uint8_t> Drain(output::LoopPlayback& playback, std::size_t total, std::size_t chunk) {
-    std::vector<std::uint8_t> out(total);
+    std::vector<std::int16_t> out(total);
     for (std::size_t at = 0; at < total; at += chunk) {
-        FillStereoFromLoop(playback, out.data() + at, std::min(chunk, total - at), Silence);
+        FillStereoS16FromLoop(playback, out.data() + at, std::min(chunk, total - at));
     }
-    return out;
+    std::vector<std::uint8_t> bytes(total);
+    std::transform(out.begin(), out.end(), bytes.begin(), AsByte);
+    return bytes;
 }
 
 std::vector<std::uint8_t> Repeated(const std::vector<std::uint8_t>& data, std::size_t times, std::size_t silence) {
@@ -84,13 +90,23 @@ TEST(LoopPlayback, MonoIsHeardOnBothSides) {
 TEST(LoopPlayback, CopyStopsWhereTheLoopsRunOut) {
     const std::vector<std::uint8_t> data = Ramp(30);
     auto playback = PlaybackOf(LoopBuffer{data.data(), 30, LoopFlags, 1}, 1);
-    std::vector<std::uint8_t> out(100, 0);
+    std::vector<std::int16_t> out(100, 7);
 
-    EXPECT_EQ(CopyStereoFromLoop(playback, out.data(), out.size()), 60u);
+    EXPECT_EQ(CopyStereoS16FromLoop(playback, out.data(), out.size()), 60u);
     EXPECT_TRUE(output::Finished(playback));
-    EXPECT_EQ(out[59], 30);
-    EXPECT_EQ(out[60], 0) << "nothing written past the sound";
-    EXPECT_EQ(CopyStereoFromLoop(playback, out.data(), out.size()), 0u);
+    EXPECT_EQ(AsByte(out[59]), 30);
+    EXPECT_EQ(out[60], 7) << "nothing written past the sound";
+    EXPECT_EQ(CopyStereoS16FromLoop(playback, out.data(), out.size()), 0u);
+}
+
+// Exact both ways, and silence (128) becomes zero: what a server fills a dry stream with.
+TEST(LoopPlayback, BytesBecomeSigned16BitSamplesExactly) {
+    const std::vector<std::uint8_t> data = {0, 1, 127, 128, 129, 255};
+    const std::vector<std::int16_t> expected = {-32768, -32512, -256, 0, 256, 32512};
+    auto playback = PlaybackOf(LoopBuffer{data.data(), 6, LoopFlags, 1}, 2);
+    std::vector<std::int16_t> out(6);
+    ASSERT_EQ(CopyStereoS16FromLoop(playback, out.data(), out.size()), 6u);
+    EXPECT_EQ(out, expected);
 }
 
 TEST(LoopPlayback, NothingToPlayIsSilence) {
