@@ -90,8 +90,9 @@ TEST_P(ToneDeviceTest, ResetSilencesAtOnce) {
 TEST_P(ToneDeviceTest, RunningDryIsSilent) {
     // Longer than the server waits to fill before it starts.
     const Bytes block = NoisyBlock(CaptureBytesPerSecond * 3 / 2, 12);
-    // PipeWire plays whole graph cycles only, so the last part cycle waits for more sound.
-    constexpr std::size_t HeldBack = 512;
+    // PipeWire plays whole graph cycles only (1024 frames on the test server), so the last
+    // part cycle waits for more sound.
+    constexpr std::size_t HeldBack = 1024 * CaptureChannels;
     ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
     ASSERT_TRUE(backend->Write(LoopBuffer{block.data(), static_cast<std::uint32_t>(block.size()), 0, 0}));
     ASSERT_TRUE(WaitForSound(block.size() - HeldBack));

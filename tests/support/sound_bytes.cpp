@@ -93,17 +93,27 @@ Agreement Follow(const Bytes& actual, const Bytes& expected) {
         if (lost == 0) {
             return at;
         }
-        std::fprintf(stderr, "note: the recording lost %zu bytes at byte %zu: whole cycles of the server's, not ours\n",
-                     lost, at.actual);
         at.expected += lost;
+        at.lost += lost;
     }
 }
 
+namespace {
+
+Agreement Told(const Agreement& at) {
+    if (at.lost > 0) {
+        std::fprintf(stderr, "note: the recording lost %zu bytes in whole cycles: the server's, not ours\n", at.lost);
+    }
+    return at;
+}
+
+}  // namespace
+
 bool Matches(const Bytes& actual, const Bytes& expected) {
-    const Agreement at = Follow(actual, expected);
+    const Agreement at = Told(Follow(actual, expected));
     return at.actual == actual.size() && at.expected == expected.size();
 }
 
-std::size_t FirstDifference(const Bytes& actual, const Bytes& expected) { return Follow(actual, expected).expected; }
+std::size_t FirstDifference(const Bytes& actual, const Bytes& expected) { return Told(Follow(actual, expected)).expected; }
 
 }  // namespace testsupport

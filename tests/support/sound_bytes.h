@@ -32,14 +32,16 @@ std::size_t SoundEnd(const Bytes& recording);
 // that loses whole cycles of a recording under load (PipeWire drops one graph cycle now
 // and then, even for its own clients) names the cycle's size in
 // TONEGEN_TEST_CAPTURE_CYCLE_BYTES; then `expected` may skip ahead by whole cycles where
-// the recording lost them. Each skip is said on standard error: the server's, not ours.
+// the recording lost them; `lost` counts the bytes skipped.
 struct Agreement {
     std::size_t actual = 0;
     std::size_t expected = 0;
+    std::size_t lost = 0;
 };
 Agreement Follow(const Bytes& actual, const Bytes& expected);
 
-// The recording is `expected`, whole (lost capture cycles allowed, as above).
+// The recording is `expected`, whole (lost capture cycles allowed, as above, and said on
+// standard error: the server's, not ours).
 bool Matches(const Bytes& actual, const Bytes& expected);
 
 // How much of `expected` the recording `actual` bears out, up to the shorter of the two
