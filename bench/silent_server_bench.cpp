@@ -4,7 +4,6 @@
 // (scripts/bench sets them), else it skips. Times are wall-clock time of the calling thread.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/sdl/sdl_audio_backend.h"
 #include "output/wave_output.h"
+#include "server_script.h"
 
 namespace {
 
@@ -30,16 +30,6 @@ public:
     void DrawScopesNow() override {}
 };
 
-// Runs the test server's script with `what`; false when there is none.
-bool ServerScript(const char* what) {
-    const char* script = std::getenv("TONEGEN_TEST_SERVER_SCRIPT");
-    const char* dir = std::getenv("TONEGEN_TEST_SERVER_DIR");
-    if (script == nullptr || dir == nullptr) {
-        return false;
-    }
-    return std::system((std::string(script) + " " + what + " " + dir).c_str()) == 0;
-}
-
 enum class Action { Play, Arrow };
 
 void WhileFrozen(benchmark::State& state, Action action) {
@@ -54,7 +44,7 @@ void WhileFrozen(benchmark::State& state, Action action) {
     output::SdlAudioBackend sdlDevice;
     output::FallbackBackend backend(serverDevice, sdlDevice);
     output::WaveOutput wave(backend, player, allocator, {settings, *channel1, *channel2, playing});
-    if (!ServerScript("pause")) {
+    if (!bench::ServerScript("pause")) {
         state.SkipWithError("no test server to freeze");
         return;
     }
@@ -65,7 +55,7 @@ void WhileFrozen(benchmark::State& state, Action action) {
             wave.RestartIfPlaying(owner);
         }
     }
-    ServerScript("resume");
+    bench::ServerScript("resume");
     wave.StopButton();
 }
 

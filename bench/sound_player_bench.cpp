@@ -1,9 +1,8 @@
 // What playing a sound file costs the user-interface thread, and what the player costs
-// at rest. Needs a sound server (run it under tests/support/pulse-server and point
+// at rest. Needs a sound server (scripts/bench starts each private one and points
 // PULSE_SERVER at it); without one the plays measure only the failure path.
 // Times are wall-clock time of the calling thread.
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "output/files/sdl_sound_player.h"
+#include "server_script.h"
 
 namespace {
 
@@ -159,40 +159,23 @@ void StopAPlayingFile(benchmark::State& state) {
     }
 }
 
-// The private server's pid, kept by its script beside the socket PULSE_SERVER names; 0 if unknown.
-pid_t ServerPid() {
-    const char* server = std::getenv("PULSE_SERVER");
-    const std::string socket = server ? server : "";
-    const std::string prefix = "unix:";
-    const std::string suffix = "/runtime/pulse/native";
-    if (socket.rfind(prefix, 0) != 0 || socket.size() < prefix.size() + suffix.size() ||
-        socket.compare(socket.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        return 0;
-    }
-    pid_t pid = 0;
-    std::ifstream(socket.substr(prefix.size(), socket.size() - prefix.size() - suffix.size()) + "/pulseaudio.pid") >> pid;
-    return pid;
-}
-
 // A press of TEST and a setting change while the sound server answers nothing (stopped
 // with SIGSTOP, as a hung server): what the window's thread spends on the play and the stop.
 void PlayAndStopWhileTheServerIsSilent(benchmark::State& state) {
     if (!UsePulse(state)) {
         return;
     }
-    const pid_t server = ServerPid();
-    if (server <= 0) {
-        state.SkipWithError("PULSE_SERVER does not name a server of tests/support/pulse-server");
-        return;
-    }
     const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
     output::SdlSoundPlayer player;  // outlives the silence: its thread may wait on the server
-    kill(server, SIGSTOP);
+    if (!bench::ServerScript("pause")) {
+        state.SkipWithError("no test server to freeze (TONEGEN_TEST_SERVER_SCRIPT, TONEGEN_TEST_SERVER_DIR)");
+        return;
+    }
     for (auto _ : state) {
         player.PlayLooping(file.string());
         player.Stop();
     }
-    kill(server, SIGCONT);
+    bench::ServerScript("resume");
 }
 
 // Playback streams on the sound server; only this program's while the benchmark runs alone.
