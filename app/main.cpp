@@ -1,20 +1,20 @@
-// Start-up: the program's one set of tone data and sound devices, its three windows, the event loop.
+// Start-up: the program's state over its sound devices, its three windows, the event loop.
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/data_folder.h"
-#include "engine/tone.h"
 #include "output/block_allocator.h"
 #include "output/fallback_backend.h"
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/stream_identity.h"
 #include "output/sdl/sdl_audio_backend.h"
 #include "output/files/sdl_sound_player.h"
-#include "output/wave_output.h"
+#include "output/program.h"
 #include "ui/application.h"
 #include "ui/message_box.h"
 #include "ui/windows.h"
@@ -22,20 +22,13 @@
 namespace {
 
 void RunProgram(QApplication& app) {
-    engine::ToneSettings settings;
-    // A megabyte each: on the heap, all zero until the first start.
-    const auto channel1 = std::make_unique<engine::SampleTable>();
-    const auto channel2 = std::make_unique<engine::SampleTable>();
-    output::PlayingFlag playing = 0;
-    output::HeapAllocator allocator;
     // The sound server where there is one; SDL's other drivers elsewhere.
-    output::PulseAudioBackend serverDevice;
-    output::SdlAudioBackend sdlDevice;
-    output::FallbackBackend backend(serverDevice, sdlDevice);
-    output::SdlSoundPlayer player({app::InstalledDataFolder()});
-    output::WaveOutput waveOutput(backend, player, allocator, {settings, *channel1, *channel2, playing});
-
-    ui::Windows windows({settings, *channel1, *channel2, waveOutput, player, ui::ModalMessageBox});
+    output::Program program({std::make_unique<output::FallbackBackend>(std::make_unique<output::PulseAudioBackend>(),
+                                                                       std::make_unique<output::SdlAudioBackend>()),
+                             std::make_unique<output::SdlSoundPlayer>(std::vector{app::InstalledDataFolder()}),
+                             std::make_unique<output::HeapAllocator>()});
+    // The windows after the state they show, so they go first.
+    ui::Windows windows(program, ui::ModalMessageBox);
     app.exec();
 }
 

@@ -14,7 +14,7 @@
 #include "engine/tone.h"
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/sdl/sdl_audio_backend.h"
-#include "output/wave_output.h"
+#include "output/program.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ class QuietOwner final : public output::WaveOwner {
 public:
     void ShowMessage(const std::string&, const std::string&, output::MessageButtons, output::MessageIcon) override {}
     void SetCaption(const std::string&) override {}
+    void TablesRebuilt() override {}
     void DrawScopesNow() override {}
 };
 
@@ -91,15 +92,11 @@ void DeviceRestart(benchmark::State& state, Device device, bool alternateModes) 
 // A whole restart after a setting change: stop, synthesize, build, open, write; with a
 // change between mono and stereo before every other one when `alternateModes`.
 void WholeRestart(benchmark::State& state, Device device, bool alternateModes) {
-    const auto backend = Make(device);
-    auto channel1 = std::make_unique<engine::SampleTable>();
-    auto channel2 = std::make_unique<engine::SampleTable>();
-    engine::ToneSettings settings = DefaultTones;
-    output::PlayingFlag playing = 0;
-    SilentPlayer player;
-    output::HeapAllocator allocator;
+    output::Program program({Make(device), std::make_unique<SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
+    engine::ToneSettings& settings = program.Settings();
+    settings = DefaultTones;
+    output::WaveOutput& wave = program.Output();
     QuietOwner owner;
-    output::WaveOutput wave(*backend, player, allocator, {settings, *channel1, *channel2, playing});
     wave.StartOutput(owner);
     if (!wave.DeviceOpen()) {
         state.SkipWithError("no device here");
@@ -114,7 +111,7 @@ void WholeRestart(benchmark::State& state, Device device, bool alternateModes) {
     if (!wave.DeviceOpen()) {
         state.SkipWithError("a restart did not play");
     }
-    wave.StopButton();
+    wave.StopAndClearPlaying();
     CountRestarts(state);
 }
 

@@ -11,7 +11,7 @@
 #include "output/fallback_backend.h"
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/sdl/sdl_audio_backend.h"
-#include "output/wave_output.h"
+#include "output/program.h"
 #include "server_script.h"
 
 namespace {
@@ -27,26 +27,25 @@ class QuietOwner final : public output::WaveOwner {
 public:
     void ShowMessage(const std::string&, const std::string&, output::MessageButtons, output::MessageIcon) override {}
     void SetCaption(const std::string&) override {}
+    void TablesRebuilt() override {}
     void DrawScopesNow() override {}
 };
 
 enum class Action { Play, Arrow };
 
 void WhileFrozen(benchmark::State& state, Action action) {
-    auto channel1 = std::make_unique<engine::SampleTable>();
-    auto channel2 = std::make_unique<engine::SampleTable>();
-    engine::ToneSettings settings;
-    output::PlayingFlag playing = 1;
-    SilentPlayer player;
-    output::HeapAllocator allocator;
+    output::Program program({std::make_unique<output::FallbackBackend>(std::make_unique<output::PulseAudioBackend>(),
+                                                                       std::make_unique<output::SdlAudioBackend>()),
+                             std::make_unique<SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
+    output::WaveOutput& wave = program.Output();
     QuietOwner owner;
-    output::PulseAudioBackend serverDevice;
-    output::SdlAudioBackend sdlDevice;
-    output::FallbackBackend backend(serverDevice, sdlDevice);
-    output::WaveOutput wave(backend, player, allocator, {settings, *channel1, *channel2, playing});
     if (!bench::ServerScript("pause")) {
         state.SkipWithError("no test server to freeze");
         return;
+    }
+    if (action == Action::Arrow) {
+        // An arrow click restarts only a tone the user wants.
+        wave.StartOutput(owner);
     }
     for (auto _ : state) {
         if (action == Action::Play) {
@@ -56,7 +55,7 @@ void WhileFrozen(benchmark::State& state, Action action) {
         }
     }
     bench::ServerScript("resume");
-    wave.StopButton();
+    wave.StopAndClearPlaying();
 }
 
 BENCHMARK_CAPTURE(WhileFrozen, play, Action::Play)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);

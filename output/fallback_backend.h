@@ -1,13 +1,15 @@
 #pragma once
 
+#include <memory>
+
 #include "output/audio_backend.h"
 
 namespace output {
 
-// The first of two devices that opens; until it is closed every call goes to it.
+// The first of its two devices that opens; until it is closed every call goes to it.
 class FallbackBackend final : public AudioBackend {
 public:
-    FallbackBackend(AudioBackend& preferred, AudioBackend& fallback);
+    FallbackBackend(std::unique_ptr<AudioBackend> preferred, std::unique_ptr<AudioBackend> fallback);
 
     bool Open(std::uint32_t deviceNumber, const WaveFormat& format) override;
     bool Write(const LoopBuffer& buffer) override;
@@ -15,8 +17,8 @@ public:
     void Close() override;
 
 private:
-    AudioBackend& preferred_;
-    AudioBackend& fallback_;
+    std::unique_ptr<AudioBackend> preferred_;
+    std::unique_ptr<AudioBackend> fallback_;
     AudioBackend* open_ = nullptr;
 };
 

@@ -28,6 +28,7 @@ void WaveOutput::StartOutput(WaveOwner& owner) {
     header.length = engine::PlayedBytes;
     owner.SetCaption("WaveIn1");
     engine::SynthesizeChannels(tone_.settings, tone_.channel1, tone_.channel2);
+    owner.TablesRebuilt();
     engine::BuildPcmBlock(tone_.settings.outputMode, tone_.channel1, tone_.channel2, samples.get());
     header.flags = LoopBegin | LoopEnd;
     header.loops = LoopCount;
@@ -45,7 +46,6 @@ void WaveOutput::StartOutput(WaveOwner& owner) {
         return;
     }
     samples_ = std::move(samples);
-    header_ = header;
     deviceOpen_ = true;
     owner.DrawScopesNow();
 }
@@ -59,10 +59,9 @@ void WaveOutput::StopOutput() {
     }
     // Only now that the device has let go of it.
     samples_.reset();
-    header_ = LoopBuffer{};
 }
 
-void WaveOutput::StopButton() {
+void WaveOutput::StopAndClearPlaying() {
     StopOutput();
     tone_.playing = 0;
 }

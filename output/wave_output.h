@@ -34,8 +34,8 @@ public:
 
     void StartOutput(WaveOwner& owner);
     void StopOutput();
-    // The stop button: stop, and no longer want the tone.
-    void StopButton();
+    // Stop, and no longer want the tone: a setting change will not start it again.
+    void StopAndClearPlaying();
     // After a setting change: stop, and start again if the tone is wanted.
     void RestartIfPlaying(WaveOwner& owner);
 
@@ -49,7 +49,6 @@ private:
     ToneData tone_;
     // Read by the device from the write until the reset; never touched in between.
     std::unique_ptr<std::uint8_t[]> samples_;
-    LoopBuffer header_;
     bool deviceOpen_ = false;
 };
 

@@ -16,6 +16,8 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
                              MessageIcon icon) = 0;
     virtual void SetCaption(const std::string& caption) = 0;
+    // The tables now hold the settings' waves, whether or not the device then opens.
+    virtual void TablesRebuilt() = 0;
     // Redraws the channel 1, channel 2 and sum scopes at once, in that order.
     virtual void DrawScopesNow() = 0;
 };

@@ -18,7 +18,7 @@
 #include "engine/tone.h"
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/sdl/sdl_audio_backend.h"
-#include "output/wave_output.h"
+#include "output/program.h"
 #include "pulse_capture.h"
 #include "sound_bytes.h"
 
@@ -48,6 +48,7 @@ public:
         ++messages;
     }
     void SetCaption(const std::string&) override {}
+    void TablesRebuilt() override {}
     void DrawScopesNow() override {}
     int messages = 0;
 };
@@ -154,14 +155,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "tone_soak: cannot record from the test server (PULSE_SERVER?)\n");
         return 2;
     }
-    engine::ToneSettings settings = SettingFor(0);
-    auto channel1 = std::make_unique<engine::SampleTable>();
-    auto channel2 = std::make_unique<engine::SampleTable>();
-    output::PlayingFlag playing = 0;
-    NoPlayer player;
-    output::HeapAllocator allocator;
+    output::Program program({std::move(backend), std::make_unique<NoPlayer>(), std::make_unique<output::HeapAllocator>()});
+    engine::ToneSettings& settings = program.Settings();
+    output::WaveOutput& wave = program.Output();
     CountingOwner owner;
-    output::WaveOutput wave(*backend, player, allocator, {settings, *channel1, *channel2, playing});
 
     std::vector<Segment> segments;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -182,7 +179,7 @@ int main(int argc, char* argv[]) {
     }
     // What had been recorded before the stop was played before it.
     const std::size_t stoppedAt = capture.Size();
-    wave.StopButton();
+    wave.StopAndClearPlaying();
     capture.WaitForMore(testsupport::CaptureBytesPerSecond / 2);
 
     const Bytes recording = capture.Bytes();
@@ -230,7 +227,7 @@ int main(int argc, char* argv[]) {
         const auto clicked = Clock::now();
         wave.StartOutput(owner);
         fromRest.push_back(TimeToArrival(capture, HeardFor(settings), searchFrom, clicked));
-        wave.StopButton();
+        wave.StopAndClearPlaying();
     }
     std::sort(fromRest.begin(), fromRest.end());
     std::printf("play from rest to first byte at the recorder: median %.1f ms, min %.1f, max %.1f\n",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/tone_ranges.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/held_controls.h"
@@ -17,14 +18,9 @@ constexpr QPoint WindowPosition{191, 79};
 constexpr QSize ClientSize{419, 418};
 constexpr int WindowFontPixels = 15;
 
-constexpr int DefaultFrequency1 = 400;  // Hz
-constexpr int DefaultFrequency2 = 398;  // Hz
-constexpr int DefaultAmplitude = 50;
-constexpr double SpeedOfSound = 350.0;  // m/s
-
 QString FrequencyText(int frequency) { return QString::asprintf("%6d", frequency); }
 
-QString WavelengthText(int frequency) { return QString::asprintf("波長:  %7.4f (m)", SpeedOfSound / frequency); }
+QString WavelengthText(int frequency) { return QString::asprintf("波長:  %7.4f (m)", engine::SpeedOfSound / frequency); }
 
 }  // namespace
 
@@ -78,15 +74,15 @@ void TForm3::ConnectHandlers() {
 }
 
 void TForm3::FormCreate() {
-    links_.settings.channel1.frequency = DefaultFrequency1;
-    links_.settings.channel2.frequency = DefaultFrequency2;
-    links_.settings.channel1.amplitude = DefaultAmplitude;
-    links_.settings.channel2.amplitude = DefaultAmplitude;
+    links_.settings.channel1.frequency = engine::DefaultFrequency1;
+    links_.settings.channel2.frequency = engine::DefaultFrequency2;
+    links_.settings.channel1.amplitude = engine::DefaultAmplitude;
+    links_.settings.channel2.amplitude = engine::DefaultAmplitude;
     Button1->setText(QStringLiteral("再生"));
     Button4->setText(QStringLiteral("TEST"));
     // Each position change runs its Change handler, which fills the fields.
-    ScrollBar1->setValue(DefaultFrequency1);
-    ScrollBar2->setValue(DefaultFrequency2);
+    ScrollBar1->setValue(engine::DefaultFrequency1);
+    ScrollBar2->setValue(engine::DefaultFrequency2);
     links_.player.PlayOnce("TEST.wav");
 }
 
@@ -101,7 +97,7 @@ void TForm3::Button2Click() {
 
 void TForm3::BitBtn4Click() { links_.waveOutput.StartOutput(*this); }
 
-void TForm3::BitBtn5Click() { links_.waveOutput.StopButton(); }
+void TForm3::BitBtn5Click() { links_.waveOutput.StopAndClearPlaying(); }
 
 void TForm3::Button4Click() { links_.player.PlayLooping("TEST.wav"); }
 
@@ -170,6 +166,8 @@ void TForm3::UpDown1Click() { AmplitudeChanged(links_.settings.channel1, UpDown1
 void TForm3::UpDown2Click() { AmplitudeChanged(links_.settings.channel2, UpDown2, Edit6); }
 
 void TForm3::AmplitudeChanged(engine::ChannelSettings& channel, UpDown* upDown, QLineEdit* amplitude) {
+    // The position is a 16-bit value, widened with its sign, as the amplitude has always been
+    // taken; within the up-down's range the cast changes nothing.
     const auto position = static_cast<std::int16_t>(upDown->Position());
     amplitude->setText(QString::number(position));
     channel.amplitude = position;
@@ -213,8 +211,9 @@ void TForm3::ShowMessage(const std::string& text, const std::string& caption, ou
 // starts too: from here on the scopes show the settings of this moment.
 void TForm3::SetCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
-    DescribeScopes(links_.settings);
 }
+
+void TForm3::TablesRebuilt() { DescribeScopes(links_.settings); }
 
 void TForm3::keyPressEvent(QKeyEvent* event) {
     if (!PressFocusedButton(*this, *event)) QWidget::keyPressEvent(event);

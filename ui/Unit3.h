@@ -71,6 +71,7 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption, output::MessageButtons buttons,
                      output::MessageIcon icon) override;
     void SetCaption(const std::string& caption) override;
+    void TablesRebuilt() override;
     void DrawScopesNow() override;
 
     // Top row

@@ -99,6 +99,7 @@ public:
         messages.push_back({text, caption, buttons, icon});
     }
     void SetCaption(const std::string& text) override { caption = text; }
+    void TablesRebuilt() override {}
     void DrawScopesNow() override { log_.push_back("draw"); }
 
     std::vector<Message> messages;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "fakes.h"
 #include "output/wave_output.h"
@@ -15,9 +17,11 @@ using output::FormatFor;
 struct FallbackTest : ::testing::Test {
     fakes::Log preferredLog;
     fakes::Log fallbackLog;
-    fakes::Backend preferred{preferredLog};
-    fakes::Backend fallback{fallbackLog};
-    output::FallbackBackend backend{preferred, fallback};
+    std::unique_ptr<fakes::Backend> preferredOwned = std::make_unique<fakes::Backend>(preferredLog);
+    std::unique_ptr<fakes::Backend> fallbackOwned = std::make_unique<fakes::Backend>(fallbackLog);
+    fakes::Backend& preferred = *preferredOwned;
+    fakes::Backend& fallback = *fallbackOwned;
+    output::FallbackBackend backend{std::move(preferredOwned), std::move(fallbackOwned)};
     const std::uint8_t data[4] = {1, 2, 3, 4};
     const output::LoopBuffer buffer{data, 4, output::LoopBegin | output::LoopEnd, 100};
 };

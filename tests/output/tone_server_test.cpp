@@ -91,9 +91,8 @@ TEST(ToneDeviceServerRestartTest, TheFirstPlayAfterARestartUnderAPlayingToneIsHe
 // A server that is there but answers nothing: each action gives up on it soon, says why,
 // leaves nothing behind, and the play after the server answers again is heard.
 TEST(ToneDeviceSilentServerTest, ActionsReturnWhileItIsFrozenAndThePlayAfterIsHeard) {
-    output::PulseAudioBackend serverDevice;
-    output::SdlAudioBackend sdlDevice;
-    output::FallbackBackend backend(serverDevice, sdlDevice);
+    output::FallbackBackend backend(std::make_unique<output::PulseAudioBackend>(),
+                                    std::make_unique<output::SdlAudioBackend>());
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 14);
     // Far above what an action may cost, far below the old waits on the server.
     constexpr auto FrozenFor = std::chrono::seconds(3);

@@ -42,7 +42,7 @@ enum class Act { Play, Stop, Change, LoopsRunOut, DeviceBusy, DeviceFree, WriteF
 void Perform(Harness& h, Act act) {
     switch (act) {
         case Act::Play: h.wave.StartOutput(h.owner); break;
-        case Act::Stop: h.wave.StopButton(); break;
+        case Act::Stop: h.wave.StopAndClearPlaying(); break;
         case Act::Change: h.wave.RestartIfPlaying(h.owner); break;
         case Act::LoopsRunOut: h.backend.playing = false; break;  // no notice reaches the program
         case Act::DeviceBusy: h.backend.refuseOpen = true; break;
@@ -164,7 +164,7 @@ TEST(WaveOutput, ScopesAreDrawnOnlyAfterASuccessfulWrite) {
     h.log.clear();
     h.wave.StartOutput(h.owner);  // busy
     h.backend.refuseOpen = true;
-    h.wave.StopButton();
+    h.wave.StopAndClearPlaying();
     h.wave.StartOutput(h.owner);
     h.backend.refuseOpen = false;
     h.backend.refuseWrite = true;
@@ -179,7 +179,7 @@ TEST(WaveOutput, StopSilencesSoundFilesEvenWithNothingOpen) {
     EXPECT_EQ(h.log, (fakes::Log{"stop sound", "stop sound"}));
     h.log.clear();
     h.wave.StartOutput(h.owner);
-    h.wave.StopButton();
+    h.wave.StopAndClearPlaying();
     EXPECT_EQ(h.log, (fakes::Log{"open", "write", "draw", "stop sound", "reset", "close"}));
 }
 
@@ -196,7 +196,7 @@ TEST(WaveOutput, CaptionChangesAtTheFirstStartThatGetsItsMemory) {
     EXPECT_EQ(h.owner.caption, "WaveIn1");
     h.owner.caption = "something else";
     h.backend.refuseOpen = false;
-    h.wave.StopButton();
+    h.wave.StopAndClearPlaying();
     EXPECT_EQ(h.owner.caption, "something else");  // a stop never touches it
 }
 
@@ -209,7 +209,7 @@ TEST(WaveOutput, BusyPressKeepsTheFirstBlockPlayingUntouched) {
     h.wave.StartOutput(h.owner);
     EXPECT_EQ(h.backend.written.data, first.data);
     EXPECT_EQ(fakes::Backend::Sum(first), sum);
-    h.wave.StopButton();
+    h.wave.StopAndClearPlaying();
     EXPECT_TRUE(h.backend.blockIntactAtReset);
 }
 

@@ -6,12 +6,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/pcm_block.h"
 #include "engine/tone.h"
 #include "output/audio_backend.h"
 #include "output/block_allocator.h"
+#include "output/program.h"
 #include "output/sound_player.h"
 #include "output/wave_output.h"
 #include "ui/message_box.h"
@@ -63,22 +65,21 @@ struct Message {
 
 // The program as the entry point builds it, with fake devices and recorded message boxes.
 struct Program {
-    engine::ToneSettings settings;
-    std::unique_ptr<engine::SampleTable> channel1 = std::make_unique<engine::SampleTable>();
-    std::unique_ptr<engine::SampleTable> channel2 = std::make_unique<engine::SampleTable>();
-    output::PlayingFlag playing = 0;
-    output::HeapAllocator allocator;
-    Backend backend;
-    Player player;
-    output::WaveOutput waveOutput{backend, player, allocator, {settings, *channel1, *channel2, playing}};
+    std::unique_ptr<Backend> backendOwned = std::make_unique<Backend>();
+    std::unique_ptr<Player> playerOwned = std::make_unique<Player>();
+    Backend& backend = *backendOwned;
+    Player& player = *playerOwned;
+    output::Program program{{std::move(backendOwned), std::move(playerOwned), std::make_unique<output::HeapAllocator>()}};
+    engine::ToneSettings& settings = program.Settings();
+    const output::PlayingFlag& playing = program.Playing();
     std::vector<Message> messages;
     // Runs after a message is recorded: a real box, where a test needs one.
     ui::MessageBoxFn thenShow;
-    ui::Windows windows{{settings, *channel1, *channel2, waveOutput, player,
-                         [this](QWidget& owner, const QString& text, const QString& caption, output::MessageIcon icon) {
-                             messages.push_back({text, caption, icon});
-                             if (thenShow) thenShow(owner, text, caption, icon);
-                         }}};
+    ui::Windows windows{program, [this](QWidget& owner, const QString& text, const QString& caption,
+                                        output::MessageIcon icon) {
+                            messages.push_back({text, caption, icon});
+                            if (thenShow) thenShow(owner, text, caption, icon);
+                        }};
     ui::TForm1& form1 = windows.Form1;
     ui::TForm3& form3 = windows.Form3;
     ui::TForm2& form2 = windows.Form2;
