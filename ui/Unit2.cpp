@@ -79,6 +79,7 @@ void TForm2::RadioButton1Click() {
 
 void TForm2::RadioButton2Click() {
     settings_.outputMode = engine::OutputMode::Stereo;
+    // An ordinary space, where the field's first text has an ideographic one: both as always shown.
     form3_.Edit7->setText(QStringLiteral(" STEREO"));
 }
 

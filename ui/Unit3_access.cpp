@@ -2,6 +2,7 @@
 // descriptions (in Japanese, as the window speaks), and what the scopes show.
 #include <initializer_list>
 
+#include "engine/tone_ranges.h"
 #include "ui/Unit3.h"
 #include "ui/readings.h"
 
@@ -11,6 +12,10 @@ namespace {
 void Name(QWidget* control, const QString& name, const QString& description) {
     control->setAccessibleName(name);
     control->setAccessibleDescription(description);
+}
+
+QString TypeANumber(int minimum, int maximum) {
+    return QStringLiteral("%1 から %2 までの整数を入力し、Enter で設定").arg(minimum).arg(maximum);
 }
 
 QString WaveName(engine::WaveKind kind) {
@@ -47,11 +52,20 @@ struct Section {
 
 void NameSection(const Section& s) {
     Name(s.frequency, s.side + QStringLiteral(" 周波数 (Hz) の入力欄"),
-         QStringLiteral("0 から 2000 までの整数を入力し、Enter で設定"));
+         TypeANumber(engine::MinimumFrequency, engine::MaximumFrequency));
     Name(s.bar, s.side + QStringLiteral(" 周波数 (Hz)"),
-         QStringLiteral("左右の矢印キーで 1 Hz、PageUp と PageDown で 10 Hz、Home と End で 0 Hz と 2000 Hz"));
-    Name(s.upDown, s.side + QStringLiteral(" 振幅"), QStringLiteral("0 から 125 まで、上下の矢印キーで 5 ずつ"));
-    Name(s.wavelength, s.side + QStringLiteral(" 波長 (m)"), QStringLiteral("音速 350 m/s を周波数で割った値"));
+         QStringLiteral("左右の矢印キーで %1 Hz、PageUp と PageDown で %2 Hz、Home と End で %3 Hz と %4 Hz")
+             .arg(engine::FrequencyArrowStep)
+             .arg(engine::FrequencyPageStep)
+             .arg(engine::MinimumFrequency)
+             .arg(engine::MaximumFrequency));
+    Name(s.upDown, s.side + QStringLiteral(" 振幅"),
+         QStringLiteral("%1 から %2 まで、上下の矢印キーで %3 ずつ")
+             .arg(engine::MinimumAmplitude)
+             .arg(engine::MaximumAmplitude)
+             .arg(engine::AmplitudeStep));
+    Name(s.wavelength, s.side + QStringLiteral(" 波長 (m)"),
+         QStringLiteral("音速 %1 m/s を周波数で割った値").arg(engine::SpeedOfSound));
     const QString nextStart = QStringLiteral("次の再生から");
     Name(s.sine, s.side + QStringLiteral(" 正弦波"), s.side + QStringLiteral("の波形を正弦波にする（") + nextStart + "）");
     Name(s.square, s.side + QStringLiteral(" 矩形波"), s.side + QStringLiteral("の波形を矩形波にする（") + nextStart + "）");
@@ -62,7 +76,7 @@ void NameSection(const Section& s) {
     // its visible text stays the same for both sections.
     s.amplitudeLabel->setBuddy(s.amplitude);
     s.amplitudeLabel->setAccessibleName(s.side + QStringLiteral(" 振幅"));
-    Name(s.amplitude, s.side + QStringLiteral(" 振幅の入力欄"), QStringLiteral("0 から 125 までの整数を入力し、Enter で設定"));
+    Name(s.amplitude, s.side + QStringLiteral(" 振幅の入力欄"), TypeANumber(engine::MinimumAmplitude, engine::MaximumAmplitude));
     s.scope->setAccessibleName(s.side + QStringLiteral(" 波形"));
 }
 

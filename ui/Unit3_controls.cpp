@@ -1,6 +1,7 @@
 // The generator window's controls, as designed: positions relative to their parents, sizes in pixels.
 #include "ui/Unit3.h"
 
+#include "engine/tone_ranges.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/glyphs.h"
@@ -13,19 +14,15 @@ constexpr int QuitButtonFontPixels = 13;
 constexpr int LargeFieldFontPixels = 23;
 constexpr int SmallFieldFontPixels = 13;
 
-constexpr int MaximumAmplitude = 125;
-constexpr int AmplitudeStep = 5;
-constexpr int InitialAmplitude = 50;
-
 QFont LargeFieldFont() { return BoldPixelFont(Gothic, LargeFieldFontPixels); }
 
 QFont SmallFieldFont() { return PixelFont(PGothic, SmallFieldFontPixels); }
 
 UpDown* MakeAmplitudeUpDown(QWidget* parent, const char* name, QRect rect) {
     auto* upDown = Place<UpDown>(parent, name, rect);
-    upDown->SetRange(0, MaximumAmplitude);
-    upDown->SetIncrement(AmplitudeStep);
-    upDown->SetPosition(InitialAmplitude);
+    upDown->SetRange(engine::MinimumAmplitude, engine::MaximumAmplitude);
+    upDown->SetIncrement(engine::AmplitudeStep);
+    upDown->SetPosition(engine::DefaultAmplitude);
     return upDown;
 }
 
@@ -34,6 +31,8 @@ UpDown* MakeAmplitudeUpDown(QWidget* parent, const char* name, QRect rect) {
 void TForm3::CreateTopRow() {
     Button2 = MakeButton(this, "Button2", {8, 16, 81, 17}, QStringLiteral("MODE"), SmallButtonFontPixels);
     Edit7 = MakeEdit(this, "Edit7", {8, 40, 81, 23}, Gray, Yellow, font());
+    // An ideographic space at first; the mode dialog writes an ordinary one. Both are what
+    // users have always seen, so neither is evened out.
     Edit7->setText(QStringLiteral("　STEREO"));
     BitBtn4 = MakeBitBtn(this, "BitBtn4", {120, 8, 49, 25}, PlayGlyph());
     BitBtn5 = MakeBitBtn(this, "BitBtn5", {176, 8, 49, 25}, StopGlyph());
@@ -59,7 +58,7 @@ void TForm3::CreateChannel2() {
     PaintBox2 = Place<PaintBox>(Panel4, "PaintBox2", {8, 8, 193, 65});
     Label2 = MakeLabel(this, "Label2", {184, 168, 30, 15}, QStringLiteral("振幅"));
     Edit6 = MakeEdit(this, "Edit6", {224, 168, 49, 21}, Gray, Black, SmallFieldFont());
-    Edit6->setText(QString::number(InitialAmplitude));
+    Edit6->setText(QString::number(engine::DefaultAmplitude));
 }
 
 void TForm3::CreateChannel1() {
@@ -77,7 +76,7 @@ void TForm3::CreateChannel1() {
     PaintBox1 = Place<PaintBox>(Panel2, "PaintBox1", {8, 8, 193, 65});
     Label1 = MakeLabel(this, "Label1", {184, 296, 30, 15}, QStringLiteral("振幅"));
     Edit3 = MakeEdit(this, "Edit3", {224, 296, 49, 21}, Gray, Black, SmallFieldFont());
-    Edit3->setText(QString::number(InitialAmplitude));
+    Edit3->setText(QString::number(engine::DefaultAmplitude));
 }
 
 void TForm3::CreateBottom() {

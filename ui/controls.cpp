@@ -4,14 +4,11 @@
 #include <QPalette>
 #include <QStyle>
 
+#include "engine/tone_ranges.h"
 #include "ui/focus_ring.h"
 
 namespace ui {
 namespace {
-
-constexpr int MaximumFrequency = 2000;  // Hz
-constexpr int ArrowStep = 1;            // Hz
-constexpr int PageStep = 10;            // Hz
 
 class CaptionPanel final : public QFrame {
 public:
@@ -80,9 +77,9 @@ QFrame* MakeBevel(QWidget* parent, const char* name, QRect rect) {
 QScrollBar* MakeFrequencyBar(QWidget* parent, const char* name, QRect rect) {
     auto* bar = Place<QScrollBar>(parent, name, rect);
     bar->setOrientation(Qt::Horizontal);
-    bar->setRange(0, MaximumFrequency);
-    bar->setSingleStep(ArrowStep);
-    bar->setPageStep(PageStep);
+    bar->setRange(engine::MinimumFrequency, engine::MaximumFrequency);
+    bar->setSingleStep(engine::FrequencyArrowStep);
+    bar->setPageStep(engine::FrequencyPageStep);
     // Qt inverts the keys of horizontal bars by default; Right should raise the frequency.
     bar->setInvertedControls(false);
     // Tab only: a click keeps the focus where it was, so the window looks as before to the mouse.
