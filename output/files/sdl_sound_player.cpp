@@ -62,12 +62,13 @@ private:
     std::unique_ptr<FilePlayback> playing_;
     bool ended_ = false;  // what plays is queued to its last byte
 
+    // Both threads, under mutex_.
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<PlayOrder> order_;
-    std::uint64_t given_ = 0;  // orders given so far
-    std::uint64_t taken_ = 0;  // the last one the player's thread took
-    bool quitting_ = false;
+    std::optional<PlayOrder> order_;  // under mutex_
+    std::uint64_t given_ = 0;         // under mutex_: orders given so far
+    std::uint64_t taken_ = 0;         // under mutex_: the last one the player's thread took
+    bool quitting_ = false;           // under mutex_
     std::thread thread_;  // last: starts once the rest exists
 };
 

@@ -26,10 +26,12 @@ std::uint32_t BytesFor(std::uint32_t rate, std::uint32_t milliseconds) {
 
 // Touched only with the main loop locked (through link): the server's requests for more
 // sound arrive on the main loop's thread.
+// Shared with the main loop's thread (Feed, the timers): all but `link` itself is read and
+// written with the main loop locked.
 struct PulseAudioBackend::Device {
     PulseConnection link;
-    LoopPlayback playback;  // read by Feed until a Reset
-    bool open = false;
+    LoopPlayback playback;  // under the main loop's lock; read by Feed until a Reset
+    bool open = false;      // under the main loop's lock
     PulseTimer idleClose{[](void* self) { static_cast<Device*>(self)->CloseStream(); }, this};
     PulseTimer pendingFlush{[](void* self) { static_cast<Device*>(self)->link.CorkAndFlush(); }, this};
 

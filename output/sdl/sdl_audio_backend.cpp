@@ -20,6 +20,7 @@ void ReportFailure(const char* what, const char* reason) {
 // closing an SDL device stalls the caller for a few buffers, and a restart closes and
 // reopens at every step of a scroll-bar drag. From outside it is closed. Mono and
 // stereo play on the same stereo device.
+// The calling thread's alone; what the audio callback shares lives in SdlAudioDevice.
 struct SdlAudioBackend::Device {
     std::optional<SdlAudioSubsystem> audio;  // first in, last out
     std::unique_ptr<SdlAudioDevice> sdl;
