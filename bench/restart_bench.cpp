@@ -7,36 +7,25 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/pcm_block.h"
 #include "engine/tone.h"
+#include "engine/tone_ranges.h"
+#include "output/program.h"
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/sdl/sdl_audio_backend.h"
-#include "output/program.h"
+#include "tests/support/played_block.h"
+#include "tests/support/stand_ins.h"
 
 namespace {
 
 using engine::OutputMode;
 
-const engine::ToneSettings DefaultTones{{400, 50, engine::WaveKind::Sine}, {398, 50, engine::WaveKind::Sine},
-                                        OutputMode::Stereo};
-
-class SilentPlayer final : public output::SoundPlayer {
-public:
-    void PlayOnce(const std::string&) override {}
-    void PlayLooping(const std::string&) override {}
-    void Stop() override {}
-};
-
-class QuietOwner final : public output::WaveOwner {
-public:
-    void ShowMessage(const std::string&, const std::string&, output::MessageButtons, output::MessageIcon) override {}
-    void SetCaption(const std::string&) override {}
-    void TablesRebuilt() override {}
-    void DrawScopesNow() override {}
-};
+const engine::ToneSettings DefaultTones{
+    {engine::DefaultFrequency1, engine::DefaultAmplitude, engine::WaveKind::Sine},
+    {engine::DefaultFrequency2, engine::DefaultAmplitude, engine::WaveKind::Sine},
+    OutputMode::Stereo};
 
 enum class Device { Server, SdlPulse, SdlDummy };
 
@@ -48,15 +37,6 @@ std::unique_ptr<output::AudioBackend> Make(Device device) {
     return std::make_unique<output::SdlAudioBackend>();
 }
 
-std::vector<std::uint8_t> DefaultBlock() {
-    auto channel1 = std::make_unique<engine::SampleTable>();
-    auto channel2 = std::make_unique<engine::SampleTable>();
-    engine::SynthesizeChannels(DefaultTones, *channel1, *channel2);
-    std::vector<std::uint8_t> block(engine::PcmBlockBytes);
-    engine::BuildPcmBlock(DefaultTones.outputMode, *channel1, *channel2, block.data());
-    return block;
-}
-
 void CountRestarts(benchmark::State& state) {
     state.counters["restarts"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -64,7 +44,7 @@ void CountRestarts(benchmark::State& state) {
 // The device's part of a restart, as the wave output calls it, with a block built beforehand.
 void DeviceRestart(benchmark::State& state, Device device, bool alternateModes) {
     const auto backend = Make(device);
-    const std::vector<std::uint8_t> block = DefaultBlock();
+    const std::vector<std::uint8_t> block = testsupport::PlayedBlock(DefaultTones);
     const output::LoopBuffer buffer{block.data(), static_cast<std::uint32_t>(engine::PlayedBytes),
                                     output::LoopBegin | output::LoopEnd, output::LoopCount};
     const output::WaveFormat formats[] = {output::FormatFor(OutputMode::Stereo), output::FormatFor(OutputMode::Mono)};
@@ -92,11 +72,12 @@ void DeviceRestart(benchmark::State& state, Device device, bool alternateModes) 
 // A whole restart after a setting change: stop, synthesize, build, open, write; with a
 // change between mono and stereo before every other one when `alternateModes`.
 void WholeRestart(benchmark::State& state, Device device, bool alternateModes) {
-    output::Program program({Make(device), std::make_unique<SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
+    output::Program program(
+        {Make(device), std::make_unique<testsupport::SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
     engine::ToneSettings& settings = program.Settings();
     settings = DefaultTones;
     output::WaveOutput& wave = program.Output();
-    QuietOwner owner;
+    testsupport::CountingOwner owner;
     wave.StartOutput(owner);
     if (!wave.DeviceOpen()) {
         state.SkipWithError("no device here");

@@ -5,40 +5,25 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
+#include "bench/server_script.h"
 #include "engine/tone.h"
 #include "output/fallback_backend.h"
+#include "output/program.h"
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/sdl/sdl_audio_backend.h"
-#include "output/program.h"
-#include "server_script.h"
+#include "tests/support/stand_ins.h"
 
 namespace {
-
-class SilentPlayer final : public output::SoundPlayer {
-public:
-    void PlayOnce(const std::string&) override {}
-    void PlayLooping(const std::string&) override {}
-    void Stop() override {}
-};
-
-class QuietOwner final : public output::WaveOwner {
-public:
-    void ShowMessage(const std::string&, const std::string&, output::MessageButtons, output::MessageIcon) override {}
-    void SetCaption(const std::string&) override {}
-    void TablesRebuilt() override {}
-    void DrawScopesNow() override {}
-};
 
 enum class Action { Play, Arrow };
 
 void WhileFrozen(benchmark::State& state, Action action) {
     output::Program program({std::make_unique<output::FallbackBackend>(std::make_unique<output::PulseAudioBackend>(),
                                                                        std::make_unique<output::SdlAudioBackend>()),
-                             std::make_unique<SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
+                             std::make_unique<testsupport::SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
     output::WaveOutput& wave = program.Output();
-    QuietOwner owner;
+    testsupport::CountingOwner owner;
     if (!bench::ServerScript("pause")) {
         state.SkipWithError("no test server to freeze");
         return;

@@ -16,14 +16,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server_script.h"
 #include "output/files/sdl_sound_player.h"
-#include "server_script.h"
+#include "output/files/wav_header.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t FileRate = 22050;                 // samples per second
+constexpr output::PcmLayout FileLayout{FileRate, 1, 8};   // mono, 8-bit
 constexpr std::uint32_t LargeFileBytes = 100u << 20;      // 100 MB of samples
 constexpr std::uint32_t SmallFileBytes = FileRate / 2;    // half a second, 8-bit mono
 constexpr std::size_t WriteChunkBytes = 1 << 20;
@@ -33,31 +36,21 @@ constexpr auto LetItEnd = std::chrono::seconds(2);
 constexpr auto LetItClose = std::chrono::milliseconds(500);
 constexpr double KbPerMb = 1024.0;
 
-void Put(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.put(static_cast<char>(value >> (8 * i)));
-    }
+// The benchmark's files, made at their first use in a run and removed at its end.
+const testsupport::TempFolder& Files() {
+    static const testsupport::TempFolder folder("sound_player_bench");
+    return folder;
 }
 
-// An 8-bit mono WAV of a quiet square wave in the temporary folder, kept for later runs.
+// An 8-bit mono WAV of a quiet square wave.
 fs::path WavFile(const char* name, std::uint32_t sampleBytes) {
-    const fs::path path = fs::temp_directory_path() / name;
-    if (fs::exists(path) && fs::file_size(path) == sampleBytes + 44u) {
+    const fs::path path = Files() / name;
+    if (fs::exists(path)) {
         return path;
     }
     std::ofstream out(path, std::ios::binary);
-    out << "RIFF";
-    Put(out, 36 + sampleBytes, 4);
-    out << "WAVEfmt ";
-    Put(out, 16, 4);
-    Put(out, 1, 2);
-    Put(out, 1, 2);
-    Put(out, FileRate, 4);
-    Put(out, FileRate, 4);
-    Put(out, 1, 2);
-    Put(out, 8, 2);
-    out << "data";
-    Put(out, sampleBytes, 4);
+    const auto header = output::WavHeader(FileLayout, sampleBytes);
+    out.write(reinterpret_cast<const char*>(header.data()), header.size());
     std::vector<char> chunk(WriteChunkBytes);
     for (std::size_t i = 0; i < chunk.size(); ++i) {
         chunk[i] = static_cast<char>(i % 50 < 25 ? 0x90 : 0x70);

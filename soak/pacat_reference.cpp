@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pulse_capture.h"
-#include "sound_bytes.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/sound_bytes.h"
 
 extern char** environ;
 

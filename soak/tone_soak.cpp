@@ -14,13 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/pcm_block.h"
 #include "engine/tone.h"
+#include "output/program.h"
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/sdl/sdl_audio_backend.h"
-#include "output/program.h"
-#include "pulse_capture.h"
-#include "sound_bytes.h"
+#include "tests/support/played_block.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/sound_bytes.h"
+#include "tests/support/stand_ins.h"
 
 namespace {
 
@@ -34,25 +35,6 @@ constexpr auto LatencyGiveUp = std::chrono::seconds(1);
 constexpr int RestPlays = 5;
 constexpr auto RestBeforePlay = std::chrono::milliseconds(1500);
 
-class NoPlayer final : public output::SoundPlayer {
-public:
-    void PlayOnce(const std::string&) override {}
-    void PlayLooping(const std::string&) override {}
-    void Stop() override {}
-};
-
-class CountingOwner final : public output::WaveOwner {
-public:
-    void ShowMessage(const std::string& text, const std::string&, output::MessageButtons, output::MessageIcon) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        ++messages;
-    }
-    void SetCaption(const std::string&) override {}
-    void TablesRebuilt() override {}
-    void DrawScopesNow() override {}
-    int messages = 0;
-};
-
 // The k-th setting: the frequencies climb a little at each change, and every third one is mono.
 engine::ToneSettings SettingFor(int k) {
     engine::ToneSettings settings;
@@ -64,14 +46,8 @@ engine::ToneSettings SettingFor(int k) {
 
 // What the stereo sink records of one setting's looping buffer, long enough for one segment.
 Bytes HeardFor(const engine::ToneSettings& settings) {
-    auto channel1 = std::make_unique<engine::SampleTable>();
-    auto channel2 = std::make_unique<engine::SampleTable>();
-    engine::SynthesizeChannels(settings, *channel1, *channel2);
-    Bytes block(engine::PcmBlockBytes);
-    engine::BuildPcmBlock(settings.outputMode, *channel1, *channel2, block.data());
-    block.resize(engine::PlayedBytes);
     const int channels = settings.outputMode == engine::OutputMode::Stereo ? 2 : 1;
-    return testsupport::AsHeard(block, channels);
+    return testsupport::AsHeard(testsupport::PlayedBlock(settings), channels);
 }
 
 std::size_t Find(const Bytes& haystack, const Bytes& needle, std::size_t from) {
@@ -155,10 +131,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "tone_soak: cannot record from the test server (PULSE_SERVER?)\n");
         return 2;
     }
-    output::Program program({std::move(backend), std::make_unique<NoPlayer>(), std::make_unique<output::HeapAllocator>()});
+    output::Program program({std::move(backend), std::make_unique<testsupport::SilentPlayer>(),
+                             std::make_unique<output::HeapAllocator>()});
     engine::ToneSettings& settings = program.Settings();
     output::WaveOutput& wave = program.Output();
-    CountingOwner owner;
+    testsupport::CountingOwner owner(stderr);
 
     std::vector<Segment> segments;
     const auto end = Clock::now() + std::chrono::seconds(seconds);

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+#include "output/files/wav_header.h"
+
 namespace output {
 
 namespace {
@@ -21,37 +23,13 @@ constexpr double BeepFrequency = 880.0;            // Hz
 constexpr std::uint32_t BeepSamples = BeepRate / 5;  // 200 ms
 constexpr std::uint32_t BeepFadeSamples = BeepRate / 100;  // 10 ms, so it starts and ends without a click
 constexpr double BeepPeak = 90.0;                  // of 127
-constexpr std::uint32_t WavHeaderBytes = 44;
-
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    Put16(out, static_cast<std::uint16_t>(value));
-    Put16(out, static_cast<std::uint16_t>(value >> 16));
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+constexpr PcmLayout BeepLayout{BeepRate, 1, 8};    // mono, 8-bit
 
 // A WAV file in memory, 8-bit mono, so it is read and converted like any file.
 std::vector<std::uint8_t> BeepWav() {
-    std::vector<std::uint8_t> wav;
+    const auto header = WavHeader(BeepLayout, BeepSamples);
+    std::vector<std::uint8_t> wav(header.begin(), header.end());
     wav.reserve(WavHeaderBytes + BeepSamples);
-    PutTag(wav, "RIFF");
-    Put32(wav, WavHeaderBytes - 8 + BeepSamples);
-    PutTag(wav, "WAVE");
-    PutTag(wav, "fmt ");
-    Put32(wav, 16);
-    Put16(wav, 1);  // PCM
-    Put16(wav, 1);  // mono
-    Put32(wav, BeepRate);
-    Put32(wav, BeepRate);  // bytes per second
-    Put16(wav, 1);         // block alignment
-    Put16(wav, 8);         // bits per sample
-    PutTag(wav, "data");
-    Put32(wav, BeepSamples);
     for (std::uint32_t i = 0; i < BeepSamples; ++i) {
         const std::uint32_t edge = std::min(i, BeepSamples - 1 - i);
         const double fade = edge < BeepFadeSamples ? static_cast<double>(edge) / BeepFadeSamples : 1.0;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <utility>
 
-#include "fakes.h"
 #include "output/wave_output.h"
+#include "tests/support/fake_devices.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "pulse_capture.h"
-#include "sound_files.h"
+#include "tests/output/sound_files.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace testsupport {
 
@@ -34,7 +35,8 @@ inline std::vector<std::int16_t> Square16(std::size_t swing) {
 
 // 16-bit mono FLAC at 22,050 Hz, as libsndfile writes it.
 inline std::string Flac(const std::vector<std::int16_t>& samples) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "player_test_made.flac";
+    const TempFolder folder("flac_files");
+    const std::filesystem::path path = folder / "made.flac";
     SF_INFO info{};
     info.samplerate = CaptureRate;
     info.channels = 1;
@@ -44,9 +46,7 @@ inline std::string Flac(const std::vector<std::int16_t>& samples) {
         sf_close(file);
     }
     std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(path);
-    return bytes;
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Where the first audio frame starts: after the marker and the metadata blocks.

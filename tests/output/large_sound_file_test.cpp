@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "output/files/sdl_sound_player.h"
-#include "pulse_capture.h"
-#include "sound_files.h"
+#include "tests/output/sound_files.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ void WriteLargeWav(const fs::path& path, const LargeFile& file) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << WavHeader(file.claimedBytes, 2, 16);
     }
-    fs::resize_file(path, WavHeaderBytes + static_cast<std::uintmax_t>(file.actualBytes));
+    fs::resize_file(path, output::WavHeaderBytes + static_cast<std::uintmax_t>(file.actualBytes));
 }
 
 // A figure from /proc/self/status, in kB.
@@ -60,15 +62,15 @@ long StatusKb(const std::string& field) {
 class LargeSoundFileTest : public ::testing::TestWithParam<LargeFile> {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
         WriteLargeWav(file, GetParam());
         WriteFile(warmUpFile, Wav(Square(QuietSwing)));
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
-    void TearDown() override { fs::remove(file); }
 
-    const fs::path file = fs::current_path() / (std::string(GetParam().name) + ".wav");
-    const fs::path warmUpFile = fs::current_path() / "warm_up.wav";
+    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    const TempFolder folder{"large_sound_file"};
+    const fs::path file = folder / (std::string(GetParam().name) + ".wav");
+    const fs::path warmUpFile = folder / "warm_up.wav";
     PulseCapture capture;
     SdlSoundPlayer player;
 };

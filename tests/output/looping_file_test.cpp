@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "flac_files.h"
 #include "output/files/sdl_sound_player.h"
-#include "pulse_capture.h"
-#include "sound_files.h"
-#include "stderr_capture.h"
+#include "tests/output/flac_files.h"
+#include "tests/output/sound_files.h"
+#include "tests/output/stderr_capture.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -22,16 +24,13 @@ constexpr std::size_t Passes = 3;
 class LoopingFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
-    void TearDown() override {
-        fs::remove(flacFile);
-        fs::remove(wavFile);
-    }
 
-    const fs::path flacFile = fs::current_path() / "looping_file.flac";
-    const fs::path wavFile = fs::current_path() / "looping_file.wav";
+    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    const TempFolder folder{"looping_file"};
+    const fs::path flacFile = folder / "looping_file.flac";
+    const fs::path wavFile = folder / "looping_file.wav";
     PulseCapture capture;
     SdlSoundPlayer player;
 };
@@ -57,7 +56,7 @@ TEST_F(LoopingFileTest, AFileCutShortOnDiskStopsTheLoopWithAReason) {
     const StderrCapture errors;
     player.PlayLooping(wavFile);
     ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return !SoundOnly(so_far).empty(); }));
-    fs::resize_file(wavFile, WavHeaderBytes);
+    fs::resize_file(wavFile, output::WavHeaderBytes);
     ASSERT_TRUE(capture.WaitFor(Ended));
     EXPECT_EQ(errors.Lines(), 1) << errors.Text();
     EXPECT_NE(errors.Text().find("the loop stopped"), std::string::npos) << errors.Text();

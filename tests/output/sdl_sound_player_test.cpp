@@ -8,11 +8,12 @@
 
 #include "output/files/sdl_sound_player.h"
 #include "output/stream_identity.h"
-#include "pulse_capture.h"
-#include "scoped_env.h"
-#include "sound_files.h"
-#include "sound_server.h"
-#include "stderr_capture.h"
+#include "tests/output/sound_files.h"
+#include "tests/output/sound_server.h"
+#include "tests/output/stderr_capture.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ namespace fs = std::filesystem;
 class SdlSoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-        fs::create_directories(folder);
         WriteFile(quietFile, Wav(quiet));
         WriteFile(loudFile, Wav(loud));
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
@@ -34,7 +33,8 @@ protected:
         return capture.WaitFor([count](const Bytes& so_far) { return SoundOnly(so_far).size() >= count; });
     }
 
-    const fs::path folder = fs::current_path() / "sound_player_files";
+    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    const TempFolder folder{"sound_player_files"};
     const fs::path quietFile = folder / "quiet.wav";
     const fs::path loudFile = folder / "loud.wav";
     const Bytes quiet = Square(QuietSwing);
@@ -114,7 +114,8 @@ TEST_F(SdlSoundPlayerTest, TheStreamCarriesTheProgramsNameIconAndRole) {
 // No server when the program starts: each play says why, and once a server answers the next play is heard.
 TEST(SdlSoundPlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
-    const fs::path file = fs::current_path() / "late_server.wav";
+    const TempFolder folder("late_server");
+    const fs::path file = folder / "late_server.wav";
     const Bytes quiet = Square(QuietSwing);
     WriteFile(file, Wav(quiet));
 
@@ -141,7 +142,8 @@ TEST(SdlSoundPlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers
 // The server goes away and comes back while the program runs: the next play finds it again.
 TEST(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
-    const fs::path file = fs::current_path() / "server_restart.wav";
+    const TempFolder folder("server_restart");
+    const fs::path file = folder / "server_restart.wav";
     const Bytes quiet = Square(QuietSwing);
     WriteFile(file, Wav(quiet));
     SdlSoundPlayer player;
@@ -173,7 +175,8 @@ TEST(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
 // The server goes away under a looping file: the file stops, and after the restart a play is heard.
 TEST(SdlSoundPlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHeardAfterTheRestart) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
-    const fs::path file = fs::current_path() / "server_restart.wav";
+    const TempFolder folder("server_restart");
+    const fs::path file = folder / "server_restart.wav";
     const Bytes quiet = Square(QuietSwing);
     WriteFile(file, Wav(quiet));
     SdlSoundPlayer player;

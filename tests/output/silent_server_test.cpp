@@ -9,9 +9,11 @@
 #include <string>
 
 #include "output/files/sdl_sound_player.h"
-#include "pulse_capture.h"
-#include "sound_files.h"
-#include "sound_server.h"
+#include "tests/output/sound_files.h"
+#include "tests/output/sound_server.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -32,12 +34,13 @@ void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }
 class SilentServerTest : public ::testing::TestWithParam<Start> {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
         WriteFile(file, Wav(quiet));
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
 
-    const fs::path file = fs::current_path() / "silent_server.wav";
+    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    const TempFolder folder{"silent_server"};
+    const fs::path file = folder / "silent_server.wav";
     const Bytes quiet = Square(QuietSwing);
     PulseCapture capture;
     SdlSoundPlayer player;

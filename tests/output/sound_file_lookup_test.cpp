@@ -7,8 +7,10 @@
 #include <string>
 
 #include "output/files/sdl_sound_player.h"
-#include "pulse_capture.h"
-#include "sound_files.h"
+#include "tests/output/sound_files.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,9 +45,7 @@ private:
 class SoundFileLookupTest : public ::testing::TestWithParam<Lookup> {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
         for (std::size_t i = 0; i < Folders; ++i) {
-            fs::remove_all(folders[i]);
             fs::create_directories(folders[i]);
             if (GetParam().holds[i]) {
                 WriteFile(folders[i] / FileName, Wav(Square(Swings[i])));
@@ -54,7 +54,8 @@ protected:
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
 
-    const fs::path root = fs::current_path() / "lookup_folders";
+    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    const TempFolder root{"lookup_folders"};
     const std::array<fs::path, Folders> folders{root / "working", root / "first", root / "second"};
     PulseCapture capture;
 };

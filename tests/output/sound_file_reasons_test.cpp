@@ -8,9 +8,11 @@
 #include <string>
 
 #include "output/files/sdl_sound_player.h"
-#include "flac_files.h"
-#include "pulse_capture.h"
-#include "sound_files.h"
+#include "tests/output/flac_files.h"
+#include "tests/output/sound_files.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -47,20 +49,13 @@ void CutOffWav(const fs::path& file) { WriteFile(file, WavHeader(static_cast<std
 class UnplayableFileTest : public ::testing::TestWithParam<Unplayable> {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-        fs::create_directories(folder);
         WriteFile(quietFile, Wav(quiet));
-        fs::remove_all(file);
-        fs::remove_all(file.string() + ".other");
         GetParam().make(file);
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
-    void TearDown() override {
-        fs::remove_all(file);
-        fs::remove_all(file.string() + ".other");
-    }
 
-    const fs::path folder = fs::current_path() / "unplayable_files";
+    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    const TempFolder folder{"unplayable_files"};
     const fs::path quietFile = folder / "quiet.wav";
     const fs::path file = folder / (std::string(GetParam().name) + ".wav");
     const Bytes quiet = Square(QuietSwing);

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "pulse_capture.h"
-#include "sound_bytes.h"
+#include "output/files/wav_header.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/sound_bytes.h"
 
 namespace testsupport {
 
@@ -20,7 +21,6 @@ inline constexpr std::size_t LoudSwing = 90;
 inline constexpr std::size_t EndedAfterSilence = CaptureBytesPerSecond;
 // SDL's 8- to 16-bit conversion is off by one now and then; the swings differ by far more.
 inline constexpr int LevelStep = 10;
-inline constexpr std::uint32_t WavHeaderBytes = 44;
 
 // A square wave, so each file's samples are easy to tell apart and never silent.
 inline Bytes Square(std::size_t swing) {
@@ -35,28 +35,10 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline void Put(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>(value >> (8 * i)));
-    }
-}
-
-// The 44-byte header of a PCM WAV at 22,050 Hz claiming `dataBytes` of samples.
-inline std::string WavHeader(std::uint32_t dataBytes, int channels = 1, int bitsPerSample = 8) {
-    const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels * bitsPerSample / 8);
-    std::string wav = "RIFF";
-    Put(wav, WavHeaderBytes - 8 + dataBytes, 4);
-    wav += "WAVEfmt ";
-    Put(wav, 16, 4);
-    Put(wav, 1, 2);
-    Put(wav, static_cast<std::uint32_t>(channels), 2);
-    Put(wav, CaptureRate, 4);
-    Put(wav, static_cast<std::uint32_t>(CaptureRate) * blockAlign, 4);
-    Put(wav, blockAlign, 2);
-    Put(wav, static_cast<std::uint32_t>(bitsPerSample), 2);
-    wav += "data";
-    Put(wav, dataBytes, 4);
-    return wav;
+// The header of a PCM WAV at the capture rate claiming `dataBytes` of samples.
+inline std::string WavHeader(std::uint32_t dataBytes, std::uint16_t channels = 1, std::uint16_t bitsPerSample = 8) {
+    const auto header = output::WavHeader({static_cast<std::uint32_t>(CaptureRate), channels, bitsPerSample}, dataBytes);
+    return std::string(header.begin(), header.end());
 }
 
 // 8-bit mono at 22,050 Hz.

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "pulse_capture.h"
-#include "scoped_env.h"
-#include "sound_bytes.h"
-#include "tone_devices.h"
+#include "tests/output/tone_devices.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/sound_bytes.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "output/pulse/pulse_audio_backend.h"
 #include "output/sdl/sdl_audio_backend.h"
 #include "output/wave_output.h"
-#include "sound_bytes.h"
-#include "sound_server.h"
+#include "tests/output/sound_server.h"
+#include "tests/support/sound_bytes.h"
 
 namespace tonedevices {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "pulse_capture.h"
-#include "scoped_env.h"
 #include "output/fallback_backend.h"
-#include "tone_devices.h"
+#include "tests/output/tone_devices.h"
+#include "tests/support/pulse_capture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WaveOutput, StartHandsTheDeviceTheLoopedBlockOfTheCurrentSettings) {
     Harness h;
     h.wave.StartOutput(h.owner);
-    EXPECT_EQ(h.backend.device, 0u);
+    EXPECT_EQ(h.backend.deviceNumber, 0u);
     EXPECT_EQ(h.allocator.requested, std::vector<std::size_t>{engine::PcmBlockBytes});
-    const output::LoopBuffer& buffer = h.backend.written;
+    const output::LoopBuffer& buffer = h.backend.lastBuffer;
     EXPECT_EQ(buffer.length, 220500u);
     EXPECT_EQ(buffer.flags, 12u);
     EXPECT_EQ(buffer.loops, 100u);
@@ -140,8 +140,8 @@ TEST(WaveOutput, FormatRecordFollowsTheMode) {
         Harness h;
         h.settings.outputMode = c.mode;
         h.wave.StartOutput(h.owner);
-        EXPECT_EQ(h.backend.format, c.format);
-        EXPECT_EQ(h.backend.written.length, 220500u);  // ten seconds of mono, five of stereo
+        EXPECT_EQ(h.backend.formats, std::vector<output::WaveFormat>{c.format});
+        EXPECT_EQ(h.backend.lastBuffer.length, 220500u);  // ten seconds of mono, five of stereo
     }
 }
 
@@ -152,7 +152,7 @@ TEST(WaveOutput, RestartPlaysTheNewSettingsFromAFreshBlock) {
     h.log.clear();
     h.wave.RestartIfPlaying(h.owner);
     EXPECT_EQ(h.log, (fakes::Log{"stop sound", "reset", "close", "open", "write", "draw"}));
-    EXPECT_EQ(h.backend.written.data[0], 128 + 75);
+    EXPECT_EQ(h.backend.lastBuffer.data[0], 128 + 75);
     // A whole block asked for anew; the heap may well hand back the address just freed.
     EXPECT_EQ(h.allocator.requested, (std::vector<std::size_t>{engine::PcmBlockBytes, engine::PcmBlockBytes}));
 }
@@ -203,11 +203,11 @@ TEST(WaveOutput, CaptionChangesAtTheFirstStartThatGetsItsMemory) {
 TEST(WaveOutput, BusyPressKeepsTheFirstBlockPlayingUntouched) {
     Harness h;
     h.wave.StartOutput(h.owner);
-    const output::LoopBuffer first = h.backend.written;
+    const output::LoopBuffer first = h.backend.lastBuffer;
     const std::uint64_t sum = fakes::Backend::Sum(first);
     h.settings.channel1.frequency = 1000;
     h.wave.StartOutput(h.owner);
-    EXPECT_EQ(h.backend.written.data, first.data);
+    EXPECT_EQ(h.backend.lastBuffer.data, first.data);
     EXPECT_EQ(fakes::Backend::Sum(first), sum);
     h.wave.StopAndClearPlaying();
     EXPECT_TRUE(h.backend.blockIntactAtReset);

@@ -1,4 +1,4 @@
-#include "pulse_capture.h"
+#include "tests/support/pulse_capture.h"
 
 #include <signal.h>
 #include <spawn.h>

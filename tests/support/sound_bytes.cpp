@@ -1,4 +1,4 @@
-#include "sound_bytes.h"
+#include "tests/support/sound_bytes.h"
 
 #include <algorithm>
 #include <cstdio>

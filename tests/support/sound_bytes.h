@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pulse_capture.h"
+#include "tests/support/pulse_capture.h"
 
 namespace testsupport {
 

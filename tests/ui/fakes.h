@@ -2,56 +2,20 @@
 
 #include <QString>
 #include <QWidget>
-#include <cstdint>
 #include <memory>
 #include <ostream>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/pcm_block.h"
 #include "engine/tone.h"
-#include "output/audio_backend.h"
 #include "output/block_allocator.h"
 #include "output/program.h"
-#include "output/sound_player.h"
 #include "output/wave_output.h"
+#include "tests/support/fake_devices.h"
 #include "ui/message_box.h"
 #include "ui/windows.h"
 
 namespace fakes {
-
-// A device that keeps a copy of every buffer written to it.
-struct Backend final : output::AudioBackend {
-    bool refuseOpen = false;
-    bool open = false;
-    int opens = 0;
-    int resets = 0;
-    std::vector<output::WaveFormat> formats;
-    std::vector<std::vector<std::uint8_t>> written;
-
-    bool Open(std::uint32_t, const output::WaveFormat& format) override {
-        if (refuseOpen || open) return false;
-        open = true;
-        ++opens;
-        formats.push_back(format);
-        return true;
-    }
-    bool Write(const output::LoopBuffer& buffer) override {
-        written.emplace_back(buffer.data, buffer.data + buffer.length);
-        return true;
-    }
-    void Reset() override { ++resets; }
-    void Close() override { open = false; }
-};
-
-struct Player final : output::SoundPlayer {
-    std::vector<std::string> calls;
-
-    void PlayOnce(const std::string& file) override { calls.push_back("once " + file); }
-    void PlayLooping(const std::string& file) override { calls.push_back("loop " + file); }
-    void Stop() override { calls.push_back("stop"); }
-};
 
 struct Message {
     QString text;
@@ -84,16 +48,5 @@ struct Program {
     ui::TForm3& form3 = windows.Form3;
     ui::TForm2& form2 = windows.Form2;
 };
-
-// The block the device should be looping for these settings.
-inline std::vector<std::uint8_t> ExpectedBlock(const engine::ToneSettings& settings) {
-    auto channel1 = std::make_unique<engine::SampleTable>();
-    auto channel2 = std::make_unique<engine::SampleTable>();
-    engine::SynthesizeChannels(settings, *channel1, *channel2);
-    std::vector<std::uint8_t> block(engine::PcmBlockBytes);
-    engine::BuildPcmBlock(settings.outputMode, *channel1, *channel2, block.data());
-    block.resize(engine::PlayedBytes);
-    return block;
-}
 
 }  // namespace fakes

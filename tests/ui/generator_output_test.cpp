@@ -4,19 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/played_block.h"
 #include "tests/ui/fakes.h"
 
 namespace {
 
-using fakes::ExpectedBlock;
+using testsupport::PlayedBlock;
 using fakes::Message;
 using fakes::Program;
 
 TEST(GeneratorPlay, StartsTheDefaultStereoToneAndRenamesTheWindow) {
     Program p;
     p.form3.BitBtn4->click();
-    ASSERT_EQ(p.backend.written.size(), 1u);
-    EXPECT_TRUE(p.backend.written[0] == ExpectedBlock(p.settings));
+    ASSERT_EQ(p.backend.bufferCopies.size(), 1u);
+    EXPECT_TRUE(p.backend.bufferCopies[0] == PlayedBlock(p.settings));
     EXPECT_EQ(p.backend.formats[0].channels, 2);
     EXPECT_EQ(p.playing, 1);
     EXPECT_EQ(p.form3.windowTitle(), "WaveIn1");
@@ -31,7 +32,7 @@ TEST(GeneratorPlay, StopButtonClosesTheDeviceAndStopsTheSoundFile) {
     EXPECT_FALSE(p.backend.open);
     EXPECT_EQ(p.backend.resets, 1);
     EXPECT_EQ(p.playing, 0);
-    EXPECT_EQ(p.player.calls.back(), "stop");
+    EXPECT_EQ(p.player.calls.back(), "stop sound");
     EXPECT_EQ(p.form3.windowTitle(), "WaveIn1");
 }
 

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/played_block.h"
 #include "tests/ui/fakes.h"
 
 namespace {
 
-using fakes::ExpectedBlock;
+using testsupport::PlayedBlock;
 using fakes::Program;
 
 constexpr int ZeroRow = 32;
@@ -50,7 +51,7 @@ TEST(GeneratorStartUp, FillsFieldsFromTheDefaults) {
 
 TEST(GeneratorStartUp, StopsTwiceWithNothingPlayingThenGreetsOnce) {
     Program p;
-    EXPECT_EQ(p.player.calls, (std::vector<std::string>{"stop", "stop", "once TEST.wav"}));
+    EXPECT_EQ(p.player.calls, (std::vector<std::string>{"stop sound", "stop sound", "once TEST.wav"}));
     EXPECT_EQ(p.backend.opens, 0);
     EXPECT_EQ(p.playing, 0);
 }
@@ -172,7 +173,7 @@ TEST_P(GeneratorRestart, IdleChangeOnlyStopsTheSoundFile) {
     Program p;
     GetParam().act(p.form3);
     EXPECT_EQ(p.backend.opens, 0);
-    EXPECT_EQ(p.player.calls.back(), "stop");
+    EXPECT_EQ(p.player.calls.back(), "stop sound");
 }
 
 TEST_P(GeneratorRestart, PlayingToneRestartsWithTheNewSetting) {
@@ -184,9 +185,9 @@ TEST_P(GeneratorRestart, PlayingToneRestartsWithTheNewSetting) {
     GetParam().act(p.form3);
 
     EXPECT_EQ(p.backend.resets, 1);
-    ASSERT_EQ(p.backend.written.size(), 2u);
+    ASSERT_EQ(p.backend.bufferCopies.size(), 2u);
     EXPECT_TRUE(p.backend.open);
-    EXPECT_TRUE(p.backend.written.back() == ExpectedBlock(expected));
+    EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(expected));
 }
 
 TEST_P(GeneratorRestart, AfterTheStopButtonNothingStarts) {
@@ -228,12 +229,12 @@ TEST_P(GeneratorWaveButtons, SetTheKindForTheNextStartOnly) {
     (p.form3.*w.button)->click();
     EXPECT_EQ((p.settings.*w.channel).waveKind, w.kind);
     EXPECT_EQ(p.backend.resets, 0);
-    EXPECT_EQ(p.backend.written.size(), 1u);
+    EXPECT_EQ(p.backend.bufferCopies.size(), 1u);
 
     p.form3.BitBtn5->click();
     p.form3.BitBtn4->click();
-    ASSERT_EQ(p.backend.written.size(), 2u);
-    EXPECT_TRUE(p.backend.written.back() == ExpectedBlock(p.settings));
+    ASSERT_EQ(p.backend.bufferCopies.size(), 2u);
+    EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(p.settings));
 }
 
 INSTANTIATE_TEST_SUITE_P(

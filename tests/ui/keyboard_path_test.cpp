@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/played_block.h"
 #include "tests/ui/fakes.h"
 #include "tests/ui/keyboard.h"
 #include "ui/announcer.h"
 
 namespace {
 
-using fakes::ExpectedBlock;
+using testsupport::PlayedBlock;
 using fakes::Focused;
 using fakes::Key;
 using fakes::Program;
@@ -98,7 +99,7 @@ TEST(KeyboardOnly, FromTheMenuToATonePlayedAndStopped) {
     ASSERT_TRUE(TabTo(p.form3.BitBtn4));
     Key(Qt::Key_Return);
     EXPECT_EQ(p.backend.formats.back().channels, 1);
-    EXPECT_TRUE(p.backend.written.back() == ExpectedBlock(p.settings));
+    EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(p.settings));
     EXPECT_EQ(p.backend.opens, 24);
     EXPECT_TRUE(p.messages.empty());
 }

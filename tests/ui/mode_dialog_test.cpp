@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/played_block.h"
 #include "tests/ui/fakes.h"
 #include "tests/ui/keyboard.h"
 
 namespace {
 
-using fakes::ExpectedBlock;
+using testsupport::PlayedBlock;
 using fakes::Program;
 
 TEST(ModeDialog, ShowsItsTextsWithStereoChecked) {
@@ -69,7 +70,7 @@ TEST(ModeDialog, MonoTakesEffectAtTheNextStart) {
 
     p.form3.ScrollBar2->setValue(390);
     EXPECT_EQ(p.backend.formats.back().channels, 1);
-    EXPECT_TRUE(p.backend.written.back() == ExpectedBlock(p.settings));
+    EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(p.settings));
 }
 
 struct Dismissal {
