@@ -18,6 +18,9 @@ class Backend final : public output::AudioBackend {
 public:
     Backend() = default;
     explicit Backend(Log& log) : log_(&log) {}
+    ~Backend() override { Note("gone"); }
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
 
     bool Open(std::uint32_t deviceNumber, const output::WaveFormat& format) override {
         Note("open");
