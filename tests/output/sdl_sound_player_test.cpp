@@ -139,14 +139,28 @@ TEST(SdlSoundPlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers
     EXPECT_TRUE(Matches(Levels(capture.Bytes()), HeardLevels(quiet)));
 }
 
-// The server goes away and comes back while the program runs: the next play finds it again.
-TEST(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
-    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
-    const TempFolder folder("server_restart");
+// A player and a quiet file of its own, on a test server that a test stops and starts again.
+class SdlSoundPlayerServerRestartTest : public ::testing::Test {
+protected:
+    SdlSoundPlayerServerRestartTest() { WriteFile(file, Wav(quiet)); }
+
+    void ExpectPlayHeardAfterTheRestart() {
+        PulseCapture capture;
+        ASSERT_TRUE(capture.Started()) << "parec does not record from the restarted server";
+        player.PlayOnce(file);
+        ASSERT_TRUE(capture.WaitFor(Ended));
+        EXPECT_TRUE(Matches(Levels(capture.Bytes()), HeardLevels(quiet)));
+    }
+
+    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    const TempFolder folder{"server_restart"};
     const fs::path file = folder / "server_restart.wav";
     const Bytes quiet = Square(QuietSwing);
-    WriteFile(file, Wav(quiet));
     SdlSoundPlayer player;
+};
+
+// The server goes away and comes back while the program runs: the next play finds it again.
+TEST_F(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     {
         PulseCapture capture;
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
@@ -165,21 +179,11 @@ TEST(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     }
 
     ASSERT_TRUE(outage.Restart());
-    PulseCapture capture;
-    ASSERT_TRUE(capture.Started()) << "parec does not record from the restarted server";
-    player.PlayOnce(file);
-    ASSERT_TRUE(capture.WaitFor(Ended));
-    EXPECT_TRUE(Matches(Levels(capture.Bytes()), HeardLevels(quiet)));
+    ExpectPlayHeardAfterTheRestart();
 }
 
 // The server goes away under a looping file: the file stops, and after the restart a play is heard.
-TEST(SdlSoundPlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHeardAfterTheRestart) {
-    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
-    const TempFolder folder("server_restart");
-    const fs::path file = folder / "server_restart.wav";
-    const Bytes quiet = Square(QuietSwing);
-    WriteFile(file, Wav(quiet));
-    SdlSoundPlayer player;
+TEST_F(SdlSoundPlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHeardAfterTheRestart) {
     player.PlayLooping(file);
     ASSERT_TRUE(Eventually([] { return !SinkInputs().empty(); }));
     {
@@ -187,11 +191,7 @@ TEST(SdlSoundPlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHear
         ASSERT_TRUE(outage.Stopped());
     }
 
-    PulseCapture capture;
-    ASSERT_TRUE(capture.Started()) << "parec does not record from the restarted server";
-    player.PlayOnce(file);
-    ASSERT_TRUE(capture.WaitFor(Ended));
-    EXPECT_TRUE(Matches(Levels(capture.Bytes()), HeardLevels(quiet)));
+    ExpectPlayHeardAfterTheRestart();
 }
 
 }  // namespace

@@ -22,6 +22,19 @@ using output::FormatFor;
 using namespace testsupport;
 using namespace tonedevices;
 
+// A play of `block` from rest: the sink hears its first second from its first byte.
+void ExpectPlayHeard(AudioBackend& backend, const Bytes& block) {
+    PulseCapture capture;
+    ASSERT_TRUE(capture.Started());
+    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
+    backend.Reset();
+    backend.Close();
+    const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
+    EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
+}
+
 // The server goes away between two plays and comes back: the first play after that is heard.
 TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
@@ -48,15 +61,7 @@ TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: "), std::string::npos);
 
         ASSERT_TRUE(outage.Restart());
-        PulseCapture capture;
-        ASSERT_TRUE(capture.Started());
-        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-        ASSERT_TRUE(backend->Write(LoopOf(block)));
-        ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
-        backend->Reset();
-        backend->Close();
-        const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
-        EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
+        ExpectPlayHeard(*backend, block);
     }
 }
 
@@ -75,16 +80,8 @@ TEST(ToneDeviceServerRestartTest, TheFirstPlayAfterARestartUnderAPlayingToneIsHe
             ASSERT_TRUE(outage.Stopped());
             ASSERT_TRUE(outage.Restart());
         }
-        PulseCapture capture;
-        ASSERT_TRUE(capture.Started());
         // Lost with the old server, so not "already open", though never closed.
-        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-        ASSERT_TRUE(backend->Write(LoopOf(block)));
-        ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
-        backend->Reset();
-        backend->Close();
-        const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
-        EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
+        ExpectPlayHeard(*backend, block);
     }
 }
 
@@ -115,15 +112,7 @@ TEST(ToneDeviceSilentServerTest, ActionsReturnWhileItIsFrozenAndThePlayAfterIsHe
 
     EXPECT_TRUE(Eventually([] { return SinkInputs().find("Tone Generator") == std::string::npos; }))
         << "a stream of ours stayed open:\n" << SinkInputs();
-    PulseCapture capture;
-    ASSERT_TRUE(capture.Started());
-    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend.Write(LoopOf(block)));
-    ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
-    backend.Reset();
-    backend.Close();
-    const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
-    EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
+    ExpectPlayHeard(backend, block);
 }
 
 class ServerStreamTest : public ::testing::Test {
