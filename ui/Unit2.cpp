@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "ui/Unit2_layout.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
@@ -37,15 +38,15 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
     new OuterSize(*this, OuterWindowSize);
     setFont(PixelFont(PGothic, WindowFontPixels));
 
-    GroupBox1 = Place<QGroupBox>(this, "GroupBox1", {16, 8, 105, 73});
+    GroupBox1 = Place<QGroupBox>(this, "GroupBox1", form2_layout::GroupBox1);
     GroupBox1->setTitle(QStringLiteral("MODE"));
-    RadioButton1 = Place<QRadioButton>(GroupBox1, "RadioButton1", {8, 8, 81, 33});
+    RadioButton1 = Place<QRadioButton>(GroupBox1, "RadioButton1", form2_layout::RadioButton1);
     RadioButton1->setText(QStringLiteral("MONORAL"));
-    RadioButton2 = Place<QRadioButton>(GroupBox1, "RadioButton2", {8, 40, 81, 25});
+    RadioButton2 = Place<QRadioButton>(GroupBox1, "RadioButton2", form2_layout::RadioButton2);
     RadioButton2->setText(QStringLiteral("STEREO"));
     RadioButton2->setChecked(true);
-    Button1 = MakeDialogButton(this, "Button1", {144, 16, 65, 25}, QStringLiteral("OK"));
-    Button2 = MakeDialogButton(this, "Button2", {144, 56, 65, 25}, QStringLiteral("ｷｬﾝｾﾙ"));
+    Button1 = MakeDialogButton(this, "Button1", form2_layout::Button1, QStringLiteral("OK"));
+    Button2 = MakeDialogButton(this, "Button2", form2_layout::Button2, QStringLiteral("ｷｬﾝｾﾙ"));
     NameControls();
 
     // Connected after the initial check, and on becoming checked only: neither building the

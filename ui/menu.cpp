@@ -7,6 +7,7 @@
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
+#include "ui/menu_layout.h"
 #include "ui/outer_size.h"
 #include "ui/readings.h"
 
@@ -26,9 +27,9 @@ TForm1::TForm1() {
     new OuterSize(*this, OuterWindowSize);
     setFont(PixelFont(PGothic, WindowFontPixels));
 
-    Button1 = Place<QPushButton>(this, "Button1", {8, 8, 89, 25});
+    Button1 = Place<QPushButton>(this, "Button1", form1_layout::Button1);
     Button1->setText(QStringLiteral("周波数出力"));
-    Button4 = Place<QPushButton>(this, "Button4", {448, 8, 73, 25});
+    Button4 = Place<QPushButton>(this, "Button4", form1_layout::Button4);
     Button4->setText(QStringLiteral("終了"));
     setAccessibleName(MenuReading());
     setAccessibleDescription(QStringLiteral("メニュー: 周波数出力のウィンドウを開くか、終了する"));

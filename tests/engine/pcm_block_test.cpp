@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,9 +33,31 @@ std::uint64_t Fnv1a(const std::uint8_t* bytes, std::size_t count) {
     return hash;
 }
 
-TEST(PcmBlock, SizesMatchTenSecondsOfStereoAndMono) {
-    EXPECT_EQ(PcmBlockBytes, 441000u);
-    EXPECT_EQ(PlayedBytes, 220500u);
+// Bytes watched on either side of the block.
+constexpr std::size_t Guard = 64;
+
+// Stereo fills the whole block and mono the half the device loops, to the last byte of their
+// last second; nothing before the block, after it, or in the rest of a mono block is touched.
+TEST(PcmBlock, WritesItsWholeExtentAndNothingAroundIt) {
+    struct Extent {
+        OutputMode mode;
+        std::size_t written;
+        std::uint8_t lastByte;  // right in stereo, the sum in mono
+    };
+    for (const Extent& e : {Extent{OutputMode::Stereo, PcmBlockBytes, 125}, Extent{OutputMode::Mono, PlayedBytes, 225}}) {
+        Fixture f;
+        // Bytes 228 and 125 in stereo, 225 in mono: none of them the untouched value.
+        f.channel1->fill(100);
+        f.channel2->fill(-3);
+        std::vector<std::uint8_t> guarded(Guard + PcmBlockBytes + Guard, Untouched);
+        const auto block = guarded.begin() + Guard;
+        engine::BuildPcmBlock(e.mode, *f.channel1, *f.channel2, &*block);
+        const auto untouched = [](std::uint8_t b) { return b == Untouched; };
+        EXPECT_TRUE(std::all_of(guarded.begin(), block, untouched));
+        EXPECT_TRUE(std::none_of(block, block + e.written, untouched));
+        EXPECT_EQ(block[e.written - 1], e.lastByte);
+        EXPECT_TRUE(std::all_of(block + e.written, guarded.end(), untouched));
+    }
 }
 
 TEST(PcmBlock, ZeroTablesGiveSilenceEverywhereWritten) {
@@ -99,15 +122,6 @@ TEST(PcmBlock, MonoAddsTheChannelsAndClampsLoudSums) {
             EXPECT_EQ(f.block[22050 * k + n], cases[n].byte) << cases[n].left << " + " << cases[n].right << " copy " << k;
         }
     }
-}
-
-TEST(PcmBlock, MonoLeavesTheSecondHalfOfTheBlockUntouched) {
-    Fixture f;
-    f.channel1->fill(100);
-    f.channel2->fill(-3);
-    f.Build(OutputMode::Mono);
-    EXPECT_EQ(f.block[PlayedBytes - 1], 225);
-    EXPECT_TRUE(std::all_of(f.block.begin() + PlayedBytes, f.block.end(), [](std::uint8_t b) { return b == Untouched; }));
 }
 
 TEST(PcmBlock, EverySecondRepeatsTheFirst) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tone_ranges.h"
 #include "tests/ui/fakes.h"
 
 namespace {
@@ -183,10 +184,10 @@ TEST(ScreenReader, UpDownIsASpinBoxWithItsValueAndNamedArrows) {
     QAccessibleInterface* upDown = Spoken(p.form3.UpDown1);
     QAccessibleValueInterface* value = upDown->valueInterface();
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->currentValue().toInt(), 50);
-    EXPECT_EQ(value->minimumValue().toInt(), 0);
-    EXPECT_EQ(value->maximumValue().toInt(), 125);
-    EXPECT_EQ(value->minimumStepSize().toInt(), 5);
+    EXPECT_EQ(value->currentValue().toInt(), engine::DefaultAmplitude);
+    EXPECT_EQ(value->minimumValue().toInt(), engine::MinimumAmplitude);
+    EXPECT_EQ(value->maximumValue().toInt(), engine::MaximumAmplitude);
+    EXPECT_EQ(value->minimumStepSize().toInt(), engine::AmplitudeStep);
     for (auto* arrow : p.form3.UpDown1->findChildren<QToolButton*>()) {
         EXPECT_FALSE(Spoken(arrow)->text(QAccessible::Name).isEmpty());
     }

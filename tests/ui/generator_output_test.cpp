@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tone_ranges.h"
 #include "tests/support/played_block.h"
 #include "tests/ui/fakes.h"
 
@@ -17,7 +18,11 @@ TEST(GeneratorPlay, StartsTheDefaultStereoToneAndRenamesTheWindow) {
     Program p;
     p.form3.BitBtn4->click();
     ASSERT_EQ(p.backend.bufferCopies.size(), 1u);
-    EXPECT_TRUE(p.backend.bufferCopies[0] == PlayedBlock(p.settings));
+    // Sines on both channels at the default frequencies and amplitude, in stereo.
+    const engine::ToneSettings defaults{{engine::DefaultFrequency1, engine::DefaultAmplitude, engine::WaveKind::Sine},
+                                        {engine::DefaultFrequency2, engine::DefaultAmplitude, engine::WaveKind::Sine},
+                                        engine::OutputMode::Stereo};
+    EXPECT_TRUE(p.backend.bufferCopies[0] == PlayedBlock(defaults));
     EXPECT_EQ(p.backend.formats[0].channels, 2);
     EXPECT_EQ(p.playing, 1);
     EXPECT_EQ(p.form3.windowTitle(), "WaveIn1");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tone_ranges.h"
 #include "tests/support/played_block.h"
 #include "tests/ui/fakes.h"
 
@@ -42,10 +43,10 @@ TEST(GeneratorStartUp, FillsFieldsFromTheDefaults) {
     EXPECT_EQ(p.form3.Button1->text(), "再生");
     EXPECT_EQ(p.form3.Button4->text(), "TEST");
     EXPECT_EQ(p.form3.windowTitle(), "Form3");
-    EXPECT_EQ(p.settings.channel1.frequency, 400);
-    EXPECT_EQ(p.settings.channel2.frequency, 398);
-    EXPECT_EQ(p.settings.channel1.amplitude, 50);
-    EXPECT_EQ(p.settings.channel2.amplitude, 50);
+    EXPECT_EQ(p.settings.channel1.frequency, engine::DefaultFrequency1);
+    EXPECT_EQ(p.settings.channel2.frequency, engine::DefaultFrequency2);
+    EXPECT_EQ(p.settings.channel1.amplitude, engine::DefaultAmplitude);
+    EXPECT_EQ(p.settings.channel2.amplitude, engine::DefaultAmplitude);
     EXPECT_EQ(p.settings.outputMode, engine::OutputMode::Stereo);
 }
 
@@ -105,10 +106,10 @@ TEST_P(FrequencyFields, FollowTheScrollBar) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, FrequencyFields,
                          testing::Values(FrequencyCase{1, "     1", "波長:  350.0000 (m)"},
-                                         FrequencyCase{2000, "  2000", "波長:   0.1750 (m)"},
+                                         FrequencyCase{engine::MaximumFrequency, "  2000", "波長:   0.1750 (m)"},
                                          FrequencyCase{440, "   440", "波長:   0.7955 (m)"},
                                          // No wavelength at 0 Hz: the one for 1 Hz stays.
-                                         FrequencyCase{0, "     0", "波長:  350.0000 (m)"}));
+                                         FrequencyCase{engine::MinimumFrequency, "     0", "波長:  350.0000 (m)"}));
 
 TEST(GeneratorFrequency, KeysMoveTheScrollBarTheExpectedWay) {
     Program p;
@@ -125,8 +126,8 @@ TEST(GeneratorFrequency, TypedTextChangesNothing) {
     Program p;
     QTest::keyClicks(p.form3.Edit1, "9");
     QTest::keyClicks(p.form3.Edit4, "9");
-    EXPECT_EQ(p.settings.channel1.frequency, 400);
-    EXPECT_EQ(p.settings.channel2.frequency, 398);
+    EXPECT_EQ(p.settings.channel1.frequency, engine::DefaultFrequency1);
+    EXPECT_EQ(p.settings.channel2.frequency, engine::DefaultFrequency2);
     EXPECT_EQ(p.player.calls.size(), 3u);
 }
 
@@ -136,14 +137,18 @@ TEST(GeneratorAmplitude, StepsByFiveAndShowsThePosition) {
     ClickArrow(p.form3.UpDown2, "down");
     EXPECT_EQ(p.form3.Edit3->text(), "55");
     EXPECT_EQ(p.form3.Edit6->text(), "45");
-    EXPECT_EQ(p.settings.channel1.amplitude, 55);
-    EXPECT_EQ(p.settings.channel2.amplitude, 45);
+    EXPECT_EQ(p.settings.channel1.amplitude, engine::DefaultAmplitude + engine::AmplitudeStep);
+    EXPECT_EQ(p.settings.channel2.amplitude, engine::DefaultAmplitude - engine::AmplitudeStep);
 }
 
 TEST(GeneratorAmplitude, PastEitherEndNothingHappensAndNothingRestarts) {
     Program p;
-    for (int i = 0; i < 15; ++i) ClickArrow(p.form3.UpDown1, "up");
-    for (int i = 0; i < 10; ++i) ClickArrow(p.form3.UpDown2, "down");
+    for (int i = engine::DefaultAmplitude; i < engine::MaximumAmplitude; i += engine::AmplitudeStep) {
+        ClickArrow(p.form3.UpDown1, "up");
+    }
+    for (int i = engine::DefaultAmplitude; i > engine::MinimumAmplitude; i -= engine::AmplitudeStep) {
+        ClickArrow(p.form3.UpDown2, "down");
+    }
     p.form3.BitBtn4->click();
     const auto calls = p.player.calls;
 
@@ -152,8 +157,8 @@ TEST(GeneratorAmplitude, PastEitherEndNothingHappensAndNothingRestarts) {
 
     EXPECT_EQ(p.form3.Edit3->text(), "125");
     EXPECT_EQ(p.form3.Edit6->text(), "0");
-    EXPECT_EQ(p.settings.channel1.amplitude, 125);
-    EXPECT_EQ(p.settings.channel2.amplitude, 0);
+    EXPECT_EQ(p.settings.channel1.amplitude, engine::MaximumAmplitude);
+    EXPECT_EQ(p.settings.channel2.amplitude, engine::MinimumAmplitude);
     EXPECT_EQ(p.backend.opens, 1);
     EXPECT_EQ(p.backend.resets, 0);
     EXPECT_EQ(p.player.calls, calls);

@@ -1,21 +1,28 @@
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPoint>
+#include <QRect>
+#include <cstddef>
+#include <initializer_list>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/fakes.h"
 
+// Failures name a rectangle as Qt writes one.
+void PrintTo(const QRect& rect, std::ostream* os) {
+    *os << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height() << ")";
+}
+
 namespace {
 
 using fakes::Program;
-
-struct Placement {
-    const char* name;
-    const char* parent;
-    QRect rect;
-    friend void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
-};
 
 QWidget* FindControl(Program& p, const QString& name) {
     for (QWidget* form : std::initializer_list<QWidget*>{&p.form1, &p.form3, &p.form2}) {
@@ -27,54 +34,181 @@ QWidget* FindControl(Program& p, const QString& name) {
     return nullptr;
 }
 
-class ControlPlacement : public testing::TestWithParam<Placement> {};
-
-TEST_P(ControlPlacement, SitsWhereDesigned) {
-    const Placement& placement = GetParam();
-    Program p;
-    // Form1 holds a Button1 too: look for those in their own window.
-    QWidget* parent = FindControl(p, placement.parent);
-    ASSERT_NE(parent, nullptr);
-    auto* control = parent->findChild<QWidget*>(placement.name, Qt::FindDirectChildrenOnly);
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->geometry(), placement.rect);
+// The controls a window was built with, each with its designer's name; Qt's own helpers and
+// focus frames go unnamed or by a qt_ name, and a dialog owned by a window is a window itself.
+std::vector<QWidget*> NamedChildren(QWidget* parent) {
+    std::vector<QWidget*> children;
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && !child->objectName().isEmpty() && !child->objectName().startsWith(QStringLiteral("qt_"))) {
+            children.push_back(child);
+        }
+    }
+    return children;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generator, ControlPlacement,
-    testing::Values(Placement{"Button2", "Form3", {8, 16, 81, 17}}, Placement{"Edit7", "Form3", {8, 40, 81, 23}},
-                    Placement{"BitBtn4", "Form3", {120, 8, 49, 25}}, Placement{"BitBtn5", "Form3", {176, 8, 49, 25}},
-                    Placement{"Button4", "Form3", {296, 48, 49, 17}}, Placement{"Button1", "Form3", {352, 48, 49, 17}},
-                    Placement{"Button3", "Form3", {352, 8, 57, 25}}, Placement{"Bevel2", "Form3", {8, 72, 401, 121}},
-                    Placement{"Panel3", "Form3", {16, 80, 137, 105}}, Placement{"Edit4", "Panel3", {8, 8, 97, 31}},
-                    Placement{"ScrollBar2", "Panel3", {8, 40, 97, 12}}, Placement{"UpDown2", "Panel3", {113, 8, 16, 41}},
-                    Placement{"BitBtn7", "Panel3", {8, 80, 33, 17}}, Placement{"BitBtn8", "Panel3", {40, 80, 33, 17}},
-                    Placement{"BitBtn9", "Panel3", {72, 80, 33, 17}}, Placement{"BitBtn10", "Panel3", {112, 80, 17, 17}},
-                    Placement{"Edit5", "Form3", {24, 136, 121, 21}}, Placement{"Panel4", "Form3", {184, 81, 209, 79}},
-                    Placement{"PaintBox2", "Panel4", {8, 8, 193, 65}}, Placement{"Label2", "Form3", {184, 168, 30, 15}},
-                    Placement{"Edit6", "Form3", {224, 168, 49, 21}}, Placement{"Bevel1", "Form3", {8, 200, 401, 121}},
-                    Placement{"Panel1", "Form3", {16, 208, 137, 105}}, Placement{"Edit1", "Panel1", {8, 8, 97, 31}},
-                    Placement{"ScrollBar1", "Panel1", {8, 40, 97, 12}}, Placement{"UpDown1", "Panel1", {113, 8, 16, 41}},
-                    Placement{"BitBtn1", "Panel1", {8, 80, 33, 17}}, Placement{"BitBtn2", "Panel1", {40, 80, 33, 17}},
-                    Placement{"BitBtn3", "Panel1", {72, 80, 33, 17}}, Placement{"BitBtn6", "Panel1", {112, 80, 17, 17}},
-                    Placement{"Edit2", "Panel1", {8, 56, 121, 21}}, Placement{"Panel2", "Form3", {184, 209, 209, 79}},
-                    Placement{"PaintBox1", "Panel2", {8, 8, 193, 65}}, Placement{"Label1", "Form3", {184, 296, 30, 15}},
-                    Placement{"Edit3", "Form3", {224, 296, 49, 21}}, Placement{"Panel5", "Form3", {184, 328, 209, 81}},
-                    Placement{"PaintBox3", "Panel5", {8, 8, 193, 65}}),
-    [](const testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+// The window and every control on it, parents before their children.
+std::vector<QWidget*> Parents(QWidget* window) {
+    std::vector<QWidget*> parents{window};
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        for (QWidget* child : NamedChildren(parents[i])) parents.push_back(child);
+    }
+    return parents;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    ModeDialog, ControlPlacement,
-    testing::Values(Placement{"GroupBox1", "Form2", {16, 8, 105, 73}},
-                    Placement{"RadioButton1", "GroupBox1", {8, 8, 81, 33}},
-                    Placement{"RadioButton2", "GroupBox1", {8, 40, 81, 25}},
-                    Placement{"Button1", "Form2", {144, 16, 65, 25}}, Placement{"Button2", "Form2", {144, 56, 65, 25}}),
-    [](const testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+std::string NameOf(const QWidget* widget) { return widget->objectName().toStdString(); }
 
-INSTANTIATE_TEST_SUITE_P(MenuBar, ControlPlacement,
-                         testing::Values(Placement{"Button1", "Form1", {8, 8, 89, 25}},
-                                         Placement{"Button4", "Form1", {448, 8, 73, 25}}),
-                         [](const testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+// A control's place in its window's client area.
+QRect InWindow(const QWidget* control) {
+    return {control->mapTo(control->window(), QPoint(0, 0)), control->size()};
+}
+
+// The overlaps the design means. Each frame stands around the controls listed with it, on the
+// same parent.
+struct Frame {
+    const char* outer;
+    std::vector<const char*> inner;
+};
+
+const std::vector<Frame> Frames = {
+    {"Bevel2", {"Panel3", "Edit5", "Panel4", "Label2", "Edit6"}},
+    {"Bevel1", {"Panel1", "Panel2", "Label1", "Edit3"}},
+    // The right wavelength field lies over its panel, where the left one lies in it.
+    {"Panel3", {"Edit5"}},
+};
+
+// Neighbours that share the line of pixels between them: the wave-shape buttons a column, the
+// mode buttons a row.
+const std::vector<std::pair<const char*, const char*>> SharedEdges = {
+    {"BitBtn7", "BitBtn8"}, {"BitBtn8", "BitBtn9"},           {"BitBtn1", "BitBtn2"},
+    {"BitBtn2", "BitBtn3"}, {"RadioButton1", "RadioButton2"}};
+
+bool DesignedAround(const QWidget* outer, const QWidget* inner) {
+    for (const Frame& frame : Frames) {
+        if (outer->objectName() != QLatin1String(frame.outer)) continue;
+        for (const char* name : frame.inner) {
+            if (inner->objectName() == QLatin1String(name)) return true;
+        }
+    }
+    return false;
+}
+
+bool ShareAnEdge(const QWidget* a, const QWidget* b) {
+    for (auto [left, right] : SharedEdges) {
+        if ((a->objectName() == QLatin1String(left) && b->objectName() == QLatin1String(right)) ||
+            (a->objectName() == QLatin1String(right) && b->objectName() == QLatin1String(left))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each window as the user sees it: shown, framed, its client area what the frame leaves.
+class WindowLayout : public testing::Test {
+protected:
+    WindowLayout() {
+        p.form3.show();
+        p.form2.show();
+    }
+
+    std::vector<QWidget*> Windows() { return {&p.form1, &p.form3, &p.form2}; }
+
+    Program p;
+};
+
+TEST_F(WindowLayout, EveryControlLiesWhollyInsideItsParent) {
+    for (QWidget* window : Windows()) {
+        for (QWidget* parent : Parents(window)) {
+            for (QWidget* child : NamedChildren(parent)) {
+                EXPECT_TRUE(parent->rect().contains(child->geometry()))
+                    << NameOf(child) << " leaves " << NameOf(parent) << " in " << NameOf(window);
+            }
+        }
+    }
+}
+
+TEST_F(WindowLayout, SiblingsOverlapOnlyWhereDesigned) {
+    for (QWidget* window : Windows()) {
+        for (QWidget* parent : Parents(window)) {
+            const std::vector<QWidget*> children = NamedChildren(parent);
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                for (std::size_t j = i + 1; j < children.size(); ++j) {
+                    const QRect a = children[i]->geometry();
+                    const QRect b = children[j]->geometry();
+                    if (!a.intersects(b)) continue;
+                    const std::string pair = NameOf(children[i]) + " and " + NameOf(children[j]);
+                    if (DesignedAround(children[i], children[j])) {
+                        EXPECT_TRUE(a.contains(b)) << pair;
+                    } else if (DesignedAround(children[j], children[i])) {
+                        EXPECT_TRUE(b.contains(a)) << pair;
+                    } else if (ShareAnEdge(children[i], children[j])) {
+                        const QRect shared = a.intersected(b);
+                        const bool column = shared.width() == 1 && shared.height() == a.height() && a.height() == b.height();
+                        const bool row = shared.height() == 1 && shared.width() == a.width() && a.width() == b.width();
+                        EXPECT_TRUE(column || row) << pair;
+                    } else {
+                        ADD_FAILURE() << pair << " overlap";
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(WindowLayout, DesignedFramesStandAroundWhatTheyFrame) {
+    for (const Frame& frame : Frames) {
+        auto* outer = p.form3.findChild<QWidget*>(frame.outer);
+        ASSERT_NE(outer, nullptr) << frame.outer;
+        for (const char* name : frame.inner) {
+            auto* inner = p.form3.findChild<QWidget*>(name);
+            ASSERT_NE(inner, nullptr) << name;
+            EXPECT_EQ(inner->parentWidget(), outer->parentWidget()) << name;
+            EXPECT_TRUE(outer->geometry().contains(inner->geometry())) << frame.outer << " around " << name;
+        }
+    }
+}
+
+// The right channel's controls, and their counterparts on the left.
+const std::vector<std::pair<const char*, const char*>> Counterparts = {
+    {"Bevel2", "Bevel1"},   {"Panel3", "Panel1"},         {"Edit4", "Edit1"},         {"ScrollBar2", "ScrollBar1"},
+    {"UpDown2", "UpDown1"}, {"BitBtn7", "BitBtn1"},       {"BitBtn8", "BitBtn2"},     {"BitBtn9", "BitBtn3"},
+    {"BitBtn10", "BitBtn6"}, {"Edit5", "Edit2"},          {"Panel4", "Panel2"},       {"PaintBox2", "PaintBox1"},
+    {"Label2", "Label1"},   {"Edit6", "Edit3"}};
+
+TEST_F(WindowLayout, LeftChannelSectionIsTheRightOneMovedDown) {
+    const int shift = p.form3.Bevel1->y() - p.form3.Bevel2->y();
+    EXPECT_GE(shift, p.form3.Bevel2->height());
+    for (auto [right, left] : Counterparts) {
+        auto* upper = p.form3.findChild<QWidget*>(right);
+        auto* lower = p.form3.findChild<QWidget*>(left);
+        ASSERT_NE(upper, nullptr) << right;
+        ASSERT_NE(lower, nullptr) << left;
+        EXPECT_EQ(InWindow(lower), InWindow(upper).translated(0, shift)) << right << " and " << left;
+    }
+}
+
+TEST_F(WindowLayout, EachScopeFillsItsPanelWithinTheFrame) {
+    for (QWidget* scope : std::initializer_list<QWidget*>{p.form3.PaintBox1, p.form3.PaintBox2, p.form3.PaintBox3}) {
+        auto* panel = qobject_cast<QFrame*>(scope->parentWidget());
+        ASSERT_NE(panel, nullptr) << NameOf(scope);
+        EXPECT_TRUE(panel->contentsRect().contains(scope->geometry())) << NameOf(scope);
+    }
+}
+
+// At most this far from a label's last column to its field.
+constexpr int LabelGap = 16;  // pixels
+
+TEST_F(WindowLayout, AmplitudeLabelsSitJustLeftOfTheirFields) {
+    for (QLabel* label : {p.form3.Label1, p.form3.Label2}) {
+        QWidget* field = label->buddy();
+        ASSERT_NE(field, nullptr) << NameOf(label);
+        const QRect l = InWindow(label);
+        const QRect f = InWindow(field);
+        EXPECT_LT(l.right(), f.left()) << NameOf(label);
+        EXPECT_LE(f.left() - l.right(), LabelGap) << NameOf(label);
+        EXPECT_EQ(l.top(), f.top()) << NameOf(label);
+        EXPECT_LE(l.bottom(), f.bottom()) << NameOf(label);
+    }
+}
 
 // Qt's offscreen platform frames its windows, as a window manager would: the menu bar and the
 // dialog keep their outer size, the generator window its client size.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tone_ranges.h"
 #include "tests/support/played_block.h"
 #include "tests/ui/fakes.h"
 #include "tests/ui/keyboard.h"
@@ -57,10 +58,10 @@ TEST(KeyboardOnly, FromTheMenuToATonePlayedAndStopped) {
     EXPECT_EQ(p.form3.Edit2->text(), "波長:   0.7955 (m)");
     EXPECT_EQ(p.backend.resets, 7);
 
-    // Amplitude to 125 in steps of 5; a further Up changes nothing.
+    // Amplitude to the top in its steps; a further Up changes nothing.
     ASSERT_TRUE(TabTo(p.form3.UpDown1));
-    for (int i = 0; i < 16; ++i) Key(Qt::Key_Up);
-    EXPECT_EQ(p.settings.channel1.amplitude, 125);
+    for (int i = engine::DefaultAmplitude; i <= engine::MaximumAmplitude; i += engine::AmplitudeStep) Key(Qt::Key_Up);
+    EXPECT_EQ(p.settings.channel1.amplitude, engine::MaximumAmplitude);
     EXPECT_EQ(p.form3.Edit3->text(), "125");
     EXPECT_EQ(p.backend.resets, 22);
 
@@ -115,7 +116,7 @@ TEST(KeyboardOnly, ScrollBarKeysReachBothEndsWithOneChangeEach) {
     Key(Qt::Key_Home);
     EXPECT_EQ(p.form3.Edit4->text(), "     0");
     Key(Qt::Key_PageDown);
-    EXPECT_EQ(p.settings.channel2.frequency, 0);
+    EXPECT_EQ(p.settings.channel2.frequency, engine::MinimumFrequency);
     EXPECT_EQ(p.backend.resets, 2);
 }
 
@@ -211,7 +212,7 @@ TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
     Key(Qt::Key_Tab);  // leaving the field applies it
 
     EXPECT_EQ(announced.Last(), t.reason ? QString::fromUtf8(t.reason) : QString());
-    const int amplitude = t.applied ? QString::fromUtf8(t.text).toInt() : 50;
+    const int amplitude = t.applied ? QString::fromUtf8(t.text).toInt() : engine::DefaultAmplitude;
     EXPECT_EQ(p.settings.channel2.amplitude, amplitude);
     EXPECT_EQ(p.form3.UpDown2->Position(), amplitude);
     EXPECT_EQ(p.form3.Edit6->text(), QString::number(amplitude));
@@ -243,8 +244,8 @@ TEST(TypedValue, OnlyEnterOrLeavingTheFieldApplyIt) {
     Program p;
     QTest::keyClicks(p.form3.Edit4, "9");
     QTest::keyClicks(p.form3.Edit6, "9");
-    EXPECT_EQ(p.settings.channel2.frequency, 398);
-    EXPECT_EQ(p.settings.channel2.amplitude, 50);
+    EXPECT_EQ(p.settings.channel2.frequency, engine::DefaultFrequency2);
+    EXPECT_EQ(p.settings.channel2.amplitude, engine::DefaultAmplitude);
 }
 
 }  // namespace

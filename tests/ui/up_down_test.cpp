@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tone_ranges.h"
 #include "ui/up_down.h"
 
 namespace {
+
+using engine::AmplitudeStep;
+using engine::DefaultAmplitude;
+using engine::MaximumAmplitude;
+using engine::MinimumAmplitude;
 
 struct UpDownFixture : testing::Test {
     QWidget parent;
@@ -15,9 +21,10 @@ struct UpDownFixture : testing::Test {
 
     UpDownFixture() {
         upDown->setGeometry(0, 0, 16, 41);
-        upDown->SetRange(0, 125);
-        upDown->SetIncrement(5);
-        upDown->SetPosition(50);
+        // As the amplitude's.
+        upDown->SetRange(MinimumAmplitude, MaximumAmplitude);
+        upDown->SetIncrement(AmplitudeStep);
+        upDown->SetPosition(DefaultAmplitude);
         parent.show();
     }
 
@@ -31,35 +38,35 @@ TEST_F(UpDownFixture, UpArrowLiesAboveDownArrow) {
 
 TEST_F(UpDownFixture, EachClickStepsByTheIncrementAndReportsOnce) {
     QTest::mouseClick(Arrow("up"), Qt::LeftButton);
-    EXPECT_EQ(upDown->Position(), 55);
+    EXPECT_EQ(upDown->Position(), DefaultAmplitude + AmplitudeStep);
     QTest::mouseClick(Arrow("down"), Qt::LeftButton);
     QTest::mouseClick(Arrow("down"), Qt::LeftButton);
-    EXPECT_EQ(upDown->Position(), 45);
+    EXPECT_EQ(upDown->Position(), DefaultAmplitude - AmplitudeStep);
     EXPECT_EQ(clicks.count(), 3);
 }
 
 TEST_F(UpDownFixture, StopsAtEitherEndWithoutWrappingOrReporting) {
-    upDown->SetPosition(125);
+    upDown->SetPosition(MaximumAmplitude);
     Arrow("up")->click();
-    EXPECT_EQ(upDown->Position(), 125);
-    upDown->SetPosition(0);
+    EXPECT_EQ(upDown->Position(), MaximumAmplitude);
+    upDown->SetPosition(MinimumAmplitude);
     Arrow("down")->click();
-    EXPECT_EQ(upDown->Position(), 0);
+    EXPECT_EQ(upDown->Position(), MinimumAmplitude);
     EXPECT_EQ(clicks.count(), 0);
 }
 
 TEST_F(UpDownFixture, StepNeverPassesTheEnd) {
-    upDown->SetPosition(123);
+    upDown->SetPosition(MaximumAmplitude - 2);
     Arrow("up")->click();
-    EXPECT_EQ(upDown->Position(), 125);
+    EXPECT_EQ(upDown->Position(), MaximumAmplitude);
     EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST_F(UpDownFixture, SettingThePositionKeepsItInRangeAndReportsNothing) {
-    upDown->SetPosition(400);
-    EXPECT_EQ(upDown->Position(), 125);
-    upDown->SetPosition(-5);
-    EXPECT_EQ(upDown->Position(), 0);
+    upDown->SetPosition(MaximumAmplitude + 275);
+    EXPECT_EQ(upDown->Position(), MaximumAmplitude);
+    upDown->SetPosition(MinimumAmplitude - AmplitudeStep);
+    EXPECT_EQ(upDown->Position(), MinimumAmplitude);
     EXPECT_EQ(clicks.count(), 0);
 }
 
