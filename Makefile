@@ -2,7 +2,7 @@ BUILD_DIR := build
 JOBS := $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run test bench soak clean
+.PHONY: deps build run test bench soak clean sanitize sanitize-thread
 
 deps:
 	@scripts/install-deps
@@ -24,8 +24,32 @@ bench: build
 soak: build
 	@scripts/soak $(BUILD_DIR)
 
+# Every test on a build with AddressSanitizer and UndefinedBehaviorSanitizer; a report fails it.
+# The options reach the tests and the test listing that runs each test program while it is built.
+# Leak stacks are unwound slowly but whole, through libraries built without frame pointers, so
+# that a suppression can name the library's frame.
+SANITIZE_DIR := build-sanitize
+SANITIZE_ENV := \
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
+
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONEGEN_SANITIZE=address >/dev/null
+	@env $(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@env $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Every test on a build with ThreadSanitizer, all but the engine (see engine/CMakeLists.txt).
+TSAN_DIR := build-tsan
+TSAN_ENV := TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$(CURDIR)/tests/support/tsan.supp
+
+sanitize-thread: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONEGEN_SANITIZE=thread >/dev/null
+	@env $(TSAN_ENV) cmake --build $(TSAN_DIR) -j $(JOBS)
+	@env $(TSAN_ENV) ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
+
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)
 
 # Installing: `make install` (PREFIX=/usr/local, DESTDIR honoured); `make uninstall` removes what it wrote.
 # Its own list of the files, since every install from the build folder (tests, packaging) rewrites CMake's.

@@ -41,6 +41,12 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)) {
     FormCreate();
 }
 
+// QWidget's destructor hides the window, which takes the focus out of a field and so runs its
+// handler, after this class's part is gone: the controls must reach this window no more.
+TForm3::~TForm3() {
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
 void TForm3::SetModeDialog(QWidget& form2) { modeDialog_ = &form2; }
 
 void TForm3::ConnectHandlers() {

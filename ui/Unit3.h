@@ -35,6 +35,7 @@ class TForm3 final : public QWidget, public output::WaveOwner {
 
 public:
     explicit TForm3(GeneratorLinks links);
+    ~TForm3() override;
 
     // The mode dialog, which is created after this window.
     void SetModeDialog(QWidget& form2);

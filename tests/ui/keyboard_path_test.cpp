@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -239,6 +240,36 @@ TEST(TypedValue, EachPutBackIsAnnouncedOnce) {
     EXPECT_EQ(announced.Last(), OutsideFrequencies);
     EXPECT_EQ(p.form3.Edit1->text(), "   440");
 }
+
+// Text typed into a field of a window that then goes is not applied, though the focus leaves
+// the field as the window goes: the window's handlers are not run while it is destroyed.
+struct LeftTyped {
+    QLineEdit* ui::TForm3::*field;
+    const char* text;
+    friend void PrintTo(const LeftTyped& t, std::ostream* os) { *os << '"' << t.text << '"'; }
+};
+
+class TypedWhenTheWindowGoes : public testing::TestWithParam<LeftTyped> {};
+
+TEST_P(TypedWhenTheWindowGoes, IsNotApplied) {
+    Program p;
+    auto form = std::make_unique<ui::TForm3>(ui::GeneratorLinks{
+        p.settings, *p.channel1, *p.channel2, p.waveOutput, p.player,
+        [](QWidget&, const QString&, const QString&, output::MessageIcon) {}});
+    ASSERT_TRUE(fakes::Activate(*form));
+    ((*form).*GetParam().field)->setFocus(Qt::TabFocusReason);
+    Replace(GetParam().text);
+    form.reset();
+
+    EXPECT_EQ(p.settings.channel1.frequency, 400);
+    EXPECT_EQ(p.settings.channel2.frequency, 398);
+    EXPECT_EQ(p.settings.channel1.amplitude, 50);
+    EXPECT_EQ(p.settings.channel2.amplitude, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TypedWhenTheWindowGoes,
+                         testing::Values(LeftTyped{&ui::TForm3::Edit1, "440"}, LeftTyped{&ui::TForm3::Edit4, "440"},
+                                         LeftTyped{&ui::TForm3::Edit3, "100"}, LeftTyped{&ui::TForm3::Edit6, "100"}));
 
 TEST(TypedValue, OnlyEnterOrLeavingTheFieldApplyIt) {
     Program p;
