@@ -254,17 +254,17 @@ class TypedWhenTheWindowGoes : public testing::TestWithParam<LeftTyped> {};
 TEST_P(TypedWhenTheWindowGoes, IsNotApplied) {
     Program p;
     auto form = std::make_unique<ui::TForm3>(ui::GeneratorLinks{
-        p.settings, *p.channel1, *p.channel2, p.waveOutput, p.player,
+        p.settings, p.program.Channel1(), p.program.Channel2(), p.program.Output(), p.player,
         [](QWidget&, const QString&, const QString&, output::MessageIcon) {}});
     ASSERT_TRUE(fakes::Activate(*form));
     ((*form).*GetParam().field)->setFocus(Qt::TabFocusReason);
     Replace(GetParam().text);
     form.reset();
 
-    EXPECT_EQ(p.settings.channel1.frequency, 400);
-    EXPECT_EQ(p.settings.channel2.frequency, 398);
-    EXPECT_EQ(p.settings.channel1.amplitude, 50);
-    EXPECT_EQ(p.settings.channel2.amplitude, 50);
+    EXPECT_EQ(p.settings.channel1.frequency, engine::DefaultFrequency1);
+    EXPECT_EQ(p.settings.channel2.frequency, engine::DefaultFrequency2);
+    EXPECT_EQ(p.settings.channel1.amplitude, engine::DefaultAmplitude);
+    EXPECT_EQ(p.settings.channel2.amplitude, engine::DefaultAmplitude);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, TypedWhenTheWindowGoes,
