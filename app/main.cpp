@@ -4,17 +4,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <vector>
 
 #include "app/command_line.h"
 #include "app/data_folder.h"
 #include "output/block_allocator.h"
-#include "output/fallback_backend.h"
-#include "output/pulse/pulse_audio_backend.h"
-#include "output/stream_identity.h"
-#include "output/sdl/sdl_audio_backend.h"
-#include "output/files/sdl_sound_player.h"
 #include "output/program.h"
+#include "output/sound_system.h"
 #include "ui/application.h"
 #include "ui/message_box.h"
 #include "ui/windows.h"
@@ -22,11 +17,10 @@
 namespace {
 
 void RunProgram(QApplication& app) {
-    // The sound server where there is one; SDL's other drivers elsewhere.
-    output::Program program({std::make_unique<output::FallbackBackend>(std::make_unique<output::PulseAudioBackend>(),
-                                                                       std::make_unique<output::SdlAudioBackend>()),
-                             std::make_unique<output::SdlSoundPlayer>(std::vector{app::InstalledDataFolder()}),
-                             std::make_unique<output::HeapAllocator>()});
+    // The sound server where there is one; SDL's drivers elsewhere.
+    output::SoundSystem sound;
+    output::Program program(
+        {sound.ToneDevice(), sound.Player({app::InstalledDataFolder()}), std::make_unique<output::HeapAllocator>()});
     // The windows after the state they show, so they go first.
     ui::Windows windows(program, ui::ModalMessageBox);
     app.exec();
@@ -40,7 +34,6 @@ int main(int argc, char* argv[]) {
         std::fputs(reply->c_str(), stdout);
         return 0;
     }
-    output::NameSoundStreams();
     QApplication app(argc, argv);
     // Lets a Wayland desktop match the windows to the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(TONEGEN_APP_ID));

@@ -1,5 +1,5 @@
 // What a tone restart costs the user-interface thread, on each tone device: straight on the
-// sound server, and through SDL on PulseAudio and on its dummy driver. The PulseAudio rows
+// sound server, and through SDL on its dummy driver. The PulseAudio rows
 // are skipped when no server is reachable (run them under tests/support/pulse-server with
 // PULSE_SERVER pointing at it). Times are wall-clock time of the calling thread; "restarts"
 // is restarts per second.
@@ -13,8 +13,8 @@
 #include "engine/tone.h"
 #include "engine/tone_ranges.h"
 #include "output/program.h"
-#include "output/pulse/pulse_audio_backend.h"
-#include "output/sdl/sdl_audio_backend.h"
+#include "output/pulse/pulse_tone_device.h"
+#include "output/sdl/sdl_tone_device.h"
 #include "tests/support/played_block.h"
 #include "tests/support/stand_ins.h"
 
@@ -27,14 +27,14 @@ const engine::ToneSettings DefaultTones{
     {engine::DefaultFrequency2, engine::DefaultAmplitude, engine::WaveKind::Sine},
     OutputMode::Stereo};
 
-enum class Device { Server, SdlPulse, SdlDummy };
+enum class Device { Server, SdlDummy };
 
 std::unique_ptr<output::AudioBackend> Make(Device device) {
     if (device == Device::Server) {
-        return std::make_unique<output::PulseAudioBackend>();
+        return std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>());
     }
-    setenv("SDL_AUDIODRIVER", device == Device::SdlPulse ? "pulseaudio" : "dummy", 1);
-    return std::make_unique<output::SdlAudioBackend>();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>());
 }
 
 void CountRestarts(benchmark::State& state) {
@@ -98,18 +98,11 @@ void WholeRestart(benchmark::State& state, Device device, bool alternateModes) {
 
 BENCHMARK_CAPTURE(WholeRestart, server_same_mode, Device::Server, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WholeRestart, server_mode_change, Device::Server, true)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WholeRestart, sdl_pulse_same_mode, Device::SdlPulse, false)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WholeRestart, sdl_pulse_mode_change, Device::SdlPulse, true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WholeRestart, sdl_dummy_same_mode, Device::SdlDummy, false)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DeviceRestart, server, Device::Server, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DeviceRestart, server_mode_change, Device::Server, true)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DeviceRestart, sdl_pulse, Device::SdlPulse, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DeviceRestart, sdl_dummy, Device::SdlDummy, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,10 +8,8 @@
 
 #include "bench/server_script.h"
 #include "engine/tone.h"
-#include "output/fallback_backend.h"
 #include "output/program.h"
-#include "output/pulse/pulse_audio_backend.h"
-#include "output/sdl/sdl_audio_backend.h"
+#include "output/sound_system.h"
 #include "tests/support/stand_ins.h"
 
 namespace {
@@ -19,9 +17,9 @@ namespace {
 enum class Action { Play, Arrow };
 
 void WhileFrozen(benchmark::State& state, Action action) {
-    output::Program program({std::make_unique<output::FallbackBackend>(std::make_unique<output::PulseAudioBackend>(),
-                                                                       std::make_unique<output::SdlAudioBackend>()),
-                             std::make_unique<testsupport::SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
+    output::SoundSystem sound;
+    output::Program program(
+        {sound.ToneDevice(), std::make_unique<testsupport::SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
     output::WaveOutput& wave = program.Output();
     testsupport::CountingOwner owner;
     if (!bench::ServerScript("pause")) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/server_script.h"
-#include "output/files/sdl_sound_player.h"
+#include "output/sound_system.h"
 #include "output/files/wav_header.h"
 #include "tests/support/temp_folder.h"
 
@@ -65,7 +65,6 @@ fs::path WavFile(const char* name, std::uint32_t sampleBytes) {
 
 // Every play would only fail, and say so on stderr, without a server.
 bool UsePulse(benchmark::State& state) {
-    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
     if (std::system("pactl info >/dev/null 2>&1") != 0) {
         state.SkipWithError("no sound server");
         return false;
@@ -91,12 +90,13 @@ void Play(benchmark::State& state, const fs::path& file) {
     if (!UsePulse(state)) {
         return;
     }
-    output::SdlSoundPlayer player;
+    output::SoundSystem sound;
+    const std::unique_ptr<output::SoundPlayer> player = sound.Player();
     const double rssBefore = StatusKb("VmRSS");
     for (auto _ : state) {
-        player.PlayLooping(file.string());
+        player->PlayLooping(file.string());
     }
-    player.Stop();
+    player->Stop();
     state.counters["peak_growth_mb"] = (StatusKb("VmHWM") - rssBefore) / KbPerMb;
 }
 
@@ -108,15 +108,16 @@ void PlayFromRest(benchmark::State& state) {
         return;
     }
     const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
-    output::SdlSoundPlayer player;
+    output::SoundSystem sound;
+    const std::unique_ptr<output::SoundPlayer> player = sound.Player();
     for (auto _ : state) {
         state.PauseTiming();
-        player.Stop();
+        player->Stop();
         std::this_thread::sleep_for(LetItClose);
         state.ResumeTiming();
-        player.PlayOnce(file.string());
+        player->PlayOnce(file.string());
     }
-    player.Stop();
+    player->Stop();
 }
 
 // What the generator window's creation costs: the player and the greeting, a large file here.
@@ -125,12 +126,15 @@ void StartUpWithALargeGreeting(benchmark::State& state) {
         return;
     }
     const fs::path file = WavFile("sound_player_bench_large.wav", LargeFileBytes);
-    std::optional<output::SdlSoundPlayer> player;
+    std::optional<output::SoundSystem> sound;
+    std::unique_ptr<output::SoundPlayer> player;
     for (auto _ : state) {
-        player.emplace();
+        sound.emplace();
+        player = sound->Player();
         player->PlayOnce(file.string());
         state.PauseTiming();
         player.reset();
+        sound.reset();
         state.ResumeTiming();
     }
 }
@@ -143,12 +147,13 @@ void StopAPlayingFile(benchmark::State& state) {
         return;
     }
     const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
-    output::SdlSoundPlayer player;
+    output::SoundSystem sound;
+    const std::unique_ptr<output::SoundPlayer> player = sound.Player();
     for (auto _ : state) {
         state.PauseTiming();
-        player.PlayLooping(file.string());
+        player->PlayLooping(file.string());
         state.ResumeTiming();
-        player.Stop();
+        player->Stop();
     }
 }
 
@@ -159,14 +164,15 @@ void PlayAndStopWhileTheServerIsSilent(benchmark::State& state) {
         return;
     }
     const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
-    output::SdlSoundPlayer player;  // outlives the silence: its thread may wait on the server
+    output::SoundSystem sound;  // outlives the silence: the player's thread may wait on the server
+    const std::unique_ptr<output::SoundPlayer> player = sound.Player();
     if (!bench::ServerScript("pause")) {
         state.SkipWithError("no test server to freeze (TONEGEN_TEST_SERVER_SCRIPT, TONEGEN_TEST_SERVER_DIR)");
         return;
     }
     for (auto _ : state) {
-        player.PlayLooping(file.string());
-        player.Stop();
+        player->PlayLooping(file.string());
+        player->Stop();
     }
     bench::ServerScript("resume");
 }
@@ -195,8 +201,9 @@ void CpuAtRest(benchmark::State& state) {
     if (!UsePulse(state)) {
         return;
     }
-    output::SdlSoundPlayer player;
-    player.PlayOnce(WavFile("sound_player_bench_small.wav", SmallFileBytes).string());
+    output::SoundSystem sound;
+    const std::unique_ptr<output::SoundPlayer> player = sound.Player();
+    player->PlayOnce(WavFile("sound_player_bench_small.wav", SmallFileBytes).string());
     std::this_thread::sleep_for(LetItEnd);
     double cpu = 0;
     for (auto _ : state) {

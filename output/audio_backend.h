@@ -42,6 +42,15 @@ struct LoopBuffer {
 };
 
 // The sound device as the wave output sees it. One device at a time.
+//
+// A restart is Reset, Close, Open, Write in a row, at every step of a scroll-bar drag, and
+// must not be heard as a gap. So a device may keep what it needs across it:
+// - Reset stops the buffer at once for the caller: the device reads no more of it, and
+//   the buffer may go. What is already on its way to the speaker may still sound for a
+//   moment (a server empties its queue shortly after, unless a Write comes first, whose
+//   sound then replaces it without a gap).
+// - Close gives the device up: Open may succeed again at once. The stream under it may stay
+//   for a moment for the next Open, and is closed once nothing sounds on it.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
@@ -52,7 +61,6 @@ public:
     // Starts playing at once. The data is read until Reset and must not change before.
     // False when nothing plays.
     virtual bool Write(const LoopBuffer& buffer) = 0;
-    // Stops at once; afterwards the device reads nothing more from the buffer.
     virtual void Reset() = 0;
     virtual void Close() = 0;
     // True after an Open that failed because the sound server is there but does not

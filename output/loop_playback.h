@@ -17,8 +17,6 @@ struct LoopPlayback {
     std::uint16_t channels = 2;  // of the buffer; a mono buffer is heard on both sides
 };
 
-inline constexpr std::size_t StereoFrameBytes = 2;
-
 // The buffer's loop count when it is marked as one loop, else a single pass.
 LoopPlayback PlaybackOf(const LoopBuffer& buffer, std::uint16_t channels);
 

@@ -16,8 +16,8 @@
 
 #include "engine/tone.h"
 #include "output/program.h"
-#include "output/pulse/pulse_audio_backend.h"
-#include "output/sdl/sdl_audio_backend.h"
+#include "output/pulse/pulse_tone_device.h"
+#include "output/sdl/sdl_tone_device.h"
 #include "tests/support/played_block.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/sound_bytes.h"
@@ -120,10 +120,11 @@ int main(int argc, char* argv[]) {
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
     std::unique_ptr<output::AudioBackend> backend;
     if (device == "sdl") {
+        // SDL's own PulseAudio driver, to compare with the server's stream.
         setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-        backend = std::make_unique<output::SdlAudioBackend>();
+        backend = std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>());
     } else {
-        backend = std::make_unique<output::PulseAudioBackend>();
+        backend = std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>());
     }
 
     testsupport::PulseCapture capture;

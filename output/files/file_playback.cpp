@@ -20,21 +20,25 @@ std::unique_ptr<FilePlayback> FilePlayback::Open(const std::string& name, bool l
     return nullptr;
 }
 
-std::size_t FilePlayback::Next(std::uint8_t* out, std::size_t bytes) {
-    const std::size_t got = file_->Read(out, bytes);
-    return got > 0 || !looping_ ? got : NextPass(out, bytes);
+std::size_t FilePlayback::Next(float* out, std::size_t frames) {
+    const std::size_t got = file_->Read(out, frames);
+    return got > 0 || !looping_ ? got : NextPass(out, frames);
 }
 
 // The loop's next pass. A file that cannot go back to its start (damaged, or changed on
 // disk) is opened anew, as often as it takes, so the loop goes on where it can.
-std::size_t FilePlayback::NextPass(std::uint8_t* out, std::size_t bytes) {
+std::size_t FilePlayback::NextPass(float* out, std::size_t frames) {
     if (!reopening_ && file_->Rewind()) {
-        if (const std::size_t got = file_->Read(out, bytes); got > 0) {
+        if (const std::size_t got = file_->Read(out, frames); got > 0) {
             return got;
         }
     }
     std::string reason;
     auto again = OpenSoundFile(name_, folders_, reason);
+    if (again && again->Format() != format_) {
+        again.reset();
+        reason = "\"" + name_ + "\": its format changed";
+    }
     if (!again) {
         std::fprintf(stderr, "sound files: \"%s\" cannot be read again from its start, and cannot play %s; the loop stopped\n",
                      name_.c_str(), reason.c_str());
@@ -47,7 +51,7 @@ std::size_t FilePlayback::NextPass(std::uint8_t* out, std::size_t bytes) {
         reopening_ = true;
     }
     file_ = std::move(again);
-    return file_->Read(out, bytes);
+    return file_->Read(out, frames);
 }
 
 }  // namespace output

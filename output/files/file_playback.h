@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,17 +18,20 @@ public:
     static std::unique_ptr<FilePlayback> Open(const std::string& name, bool looping,
                                               const std::vector<std::filesystem::path>& folders);
 
-    // Up to `bytes` of sound, from the start again when it loops; 0 once it has ended.
-    std::size_t Next(std::uint8_t* out, std::size_t bytes);
+    // The format of every frame Next gives.
+    const SoundFormat& Format() const { return format_; }
+    // Up to `frames` frames of sound, from the start again when it loops; 0 once it has ended.
+    std::size_t Next(float* out, std::size_t frames);
 
 private:
     FilePlayback(std::unique_ptr<SoundFile> file, const std::string& name, bool looping,
                  const std::vector<std::filesystem::path>& folders)
-        : file_(std::move(file)), name_(name), looping_(looping), folders_(folders) {}
+        : file_(std::move(file)), format_(file_->Format()), name_(name), looping_(looping), folders_(folders) {}
 
-    std::size_t NextPass(std::uint8_t* out, std::size_t bytes);
+    std::size_t NextPass(float* out, std::size_t frames);
 
     std::unique_ptr<SoundFile> file_;
+    const SoundFormat format_;
     const std::string name_;
     bool looping_;
     const std::vector<std::filesystem::path>& folders_;

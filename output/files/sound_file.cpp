@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,11 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr sf_count_t ChunkFrames = 1024;  // read from disk at a time
-// What SDL's converter takes without growing a chunk beyond reason.
-constexpr int MaxChannels = 8;
-constexpr int MinRate = 1000;    // samples per second
-constexpr int MaxRate = 384000;  // samples per second
+// What a sound server takes.
+constexpr int MaxChannels = 32;
+constexpr int MinRate = 1000;    // frames per second
+constexpr int MaxRate = 384000;  // frames per second
+// Read at the open to tell a file that only claims to hold sound.
+constexpr std::size_t FirstPieceFrames = 1024;
 constexpr const char* NoSound = "the file holds no sound";
 
 struct Opened {
@@ -54,15 +56,45 @@ Opened OpenRegularFile(const fs::path& path) {
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
+Speaker SpeakerOf(int position) {
+    switch (position) {
+        case SF_CHANNEL_MAP_MONO: return Speaker::Mono;
+        case SF_CHANNEL_MAP_LEFT:
+        case SF_CHANNEL_MAP_FRONT_LEFT: return Speaker::FrontLeft;
+        case SF_CHANNEL_MAP_RIGHT:
+        case SF_CHANNEL_MAP_FRONT_RIGHT: return Speaker::FrontRight;
+        case SF_CHANNEL_MAP_CENTER:
+        case SF_CHANNEL_MAP_FRONT_CENTER: return Speaker::FrontCenter;
+        case SF_CHANNEL_MAP_REAR_CENTER: return Speaker::RearCenter;
+        case SF_CHANNEL_MAP_REAR_LEFT: return Speaker::RearLeft;
+        case SF_CHANNEL_MAP_REAR_RIGHT: return Speaker::RearRight;
+        case SF_CHANNEL_MAP_LFE: return Speaker::LowFrequency;
+        case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER: return Speaker::FrontLeftOfCenter;
+        case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER: return Speaker::FrontRightOfCenter;
+        case SF_CHANNEL_MAP_SIDE_LEFT: return Speaker::SideLeft;
+        case SF_CHANNEL_MAP_SIDE_RIGHT: return Speaker::SideRight;
+        default: return Speaker::Other;
+    }
+}
+
+// The file's own speakers where it names them (WAVE_FORMAT_EXTENSIBLE, CAF, ...), else
+// those usual for its channel count.
+std::vector<Speaker> SpeakersOf(SNDFILE* file, int channels) {
+    std::vector<int> positions(static_cast<std::size_t>(channels));
+    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, positions.data(), static_cast<int>(positions.size() * sizeof(int))) ==
+        SF_TRUE) {
+        std::vector<Speaker> speakers;
+        for (int position : positions) {
+            speakers.push_back(SpeakerOf(position));
+        }
+        return speakers;
+    }
+    return UsualSpeakers(static_cast<std::size_t>(channels));
+}
+
 }  // namespace
 
-SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, SDL_AudioStream* converter)
-    : file_(file), info_(info), converter_(converter), frames_(static_cast<std::size_t>(ChunkFrames * info.channels)) {}
-
-SoundFile::~SoundFile() {
-    SDL_FreeAudioStream(converter_);
-    sf_close(file_);
-}
+SoundFile::~SoundFile() { sf_close(file_); }
 
 std::unique_ptr<SoundFile> SoundFile::FromDescriptor(int fd, std::string& reason) {
     SF_INFO info{};
@@ -82,51 +114,35 @@ std::unique_ptr<SoundFile> SoundFile::FromDescriptor(int fd, std::string& reason
                  std::to_string(info.samplerate) + " Hz)";
         return nullptr;
     }
-    SDL_AudioStream* converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info.channels), info.samplerate,
-                                                    PlayerFormat, PlayerChannels, PlayerRate);
-    if (converter == nullptr) {
-        sf_close(file);
-        reason = std::string("unsupported format (") + SDL_GetError() + ")";
-        return nullptr;
-    }
-    std::unique_ptr<SoundFile> sound(new SoundFile(file, info, converter));
+    SoundFormat format{static_cast<std::uint32_t>(info.samplerate), SpeakersOf(file, info.channels)};
+    std::unique_ptr<SoundFile> sound(new SoundFile(file, std::move(format)));
     // A header may promise frames that are not there (an empty FLAC, a cut-off WAV):
-    // the first chunk is read now, so such a file is told like one that says it is empty.
-    if (!sound->ReadAhead()) {
+    // the first piece is read now, so such a file is told like one that says it is empty.
+    sound->firstPiece_.resize(FirstPieceFrames * static_cast<std::size_t>(info.channels));
+    const sf_count_t got = sf_readf_float(file, sound->firstPiece_.data(), FirstPieceFrames);
+    if (got <= 0) {
         reason = NoSound;
         return nullptr;
     }
+    sound->firstPiece_.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
     return sound;
 }
 
-bool SoundFile::ReadAhead() {
-    const sf_count_t frames = sf_readf_short(file_, frames_.data(), ChunkFrames);
-    if (frames > 0 && SDL_AudioStreamPut(converter_, frames_.data(),
-                                          static_cast<int>(frames * info_.channels * sizeof(std::int16_t))) == 0) {
-        return true;
+std::size_t SoundFile::Read(float* out, std::size_t frames) {
+    const std::size_t channels = format_.Channels();
+    if (firstPieceAt_ < firstPiece_.size()) {
+        const std::size_t samples = std::min(frames * channels, firstPiece_.size() - firstPieceAt_);
+        std::copy_n(firstPiece_.begin() + static_cast<std::ptrdiff_t>(firstPieceAt_), samples, out);
+        firstPieceAt_ += samples;
+        return samples / channels;
     }
-    fileEnded_ = true;
-    SDL_AudioStreamFlush(converter_);
-    return false;
-}
-
-std::size_t SoundFile::Read(std::uint8_t* out, std::size_t bytes) {
-    const int wanted = static_cast<int>(bytes - bytes % PlayerFrameBytes);
-    for (;;) {
-        const int got = SDL_AudioStreamGet(converter_, out, wanted);
-        if (got != 0) {
-            return got > 0 ? static_cast<std::size_t>(got) : 0;
-        }
-        if (fileEnded_) {
-            return 0;
-        }
-        ReadAhead();
-    }
+    const sf_count_t got = sf_readf_float(file_, out, static_cast<sf_count_t>(frames));
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 bool SoundFile::Rewind() {
-    SDL_AudioStreamClear(converter_);
-    fileEnded_ = false;
+    firstPiece_.clear();
+    firstPieceAt_ = 0;
     return sf_seek(file_, 0, SEEK_SET) == 0;
 }
 

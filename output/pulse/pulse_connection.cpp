@@ -1,7 +1,5 @@
 #include "output/pulse/pulse_connection.h"
 
-#include <cstdio>
-
 #include "output/stream_identity.h"
 
 namespace output {
@@ -11,33 +9,48 @@ namespace {
 // A server that has said nothing for this long is taken to be stopped or hung: the
 // window must not wait on it any longer.
 constexpr pa_usec_t SilenceMicroseconds = 80'000;
-// A server that answers_ but never gets there.
+// A server that keeps answering but never gets there.
 constexpr pa_usec_t WaitMicroseconds = 5'000'000;
 
 }  // namespace
 
-bool PulseConnection::Start() {
+ProplistHandle ClientProperties() {
+    ProplistHandle props(pa_proplist_new());
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, StreamAppName);
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ICON_NAME, StreamIconName);
+    return props;
+}
+
+ProplistHandle StreamProperties() {
+    ProplistHandle props(pa_proplist_new());
+    pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, StreamMediaRole);
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ICON_NAME, StreamIconName);
+    return props;
+}
+
+PulseConnection::PulseConnection() {
     loop_.reset(pa_threaded_mainloop_new());
     if (loop_ && pa_threaded_mainloop_start(loop_.get()) < 0) {
         pa_threaded_mainloop_free(loop_.release());
     }
-    if (!loop_) {
-        return false;
-    }
-    const MainloopLock lock = Lock();
-    BeginConnect();
-    return true;
-}
-
-void PulseConnection::Report(const std::string& what, const std::string& reason) {
-    const std::string line = "tone output: " + what + ": " + reason;
-    if (line != lastReport_) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        lastReport_ = line;
+    if (loop_) {
+        const MainloopLock lock = Lock();
+        BeginConnect();
     }
 }
 
-std::string PulseConnection::ContextError() const {
+PulseConnection::~PulseConnection() {
+    if (loop_) {
+        const MainloopLock lock = Lock();
+        context_.reset();
+    }
+}
+
+bool PulseConnection::Ready() const {
+    return context_ && pa_context_get_state(context_.get()) == PA_CONTEXT_READY;
+}
+
+std::string PulseConnection::Error() const {
     return context_ ? pa_strerror(pa_context_errno(context_.get())) : "no connection";
 }
 
@@ -49,9 +62,8 @@ void PulseConnection::Answered(void* self) {
 
 // Waits on the main loop while the server keeps answering: at most SilenceMicroseconds
 // past its last answer, and WaitMicroseconds in all, so that a server that hangs cannot
-// hang the window, while one that is only slow on a busy machine is still waited for.
-template <typename Done>
-bool PulseConnection::WaitUntil(Done done) {
+// hang the caller, while one that is only slow on a busy machine is still waited for.
+bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state) {
     struct Timeout {
         pa_threaded_mainloop* loop;
         bool passed = false;
@@ -62,15 +74,14 @@ bool PulseConnection::WaitUntil(Done done) {
         pa_threaded_mainloop_signal(t->loop, 0);
     };
     timeval giveUp{};
-    pa_gettimeofday(&giveUp);
-    pa_timeval_add(&giveUp, WaitMicroseconds);
+    pa_timeval_add(pa_gettimeofday(&giveUp), WaitMicroseconds);
     timeval silentFrom{};
     pa_timeval_add(pa_gettimeofday(&silentFrom), SilenceMicroseconds);
     pa_time_event* overall = Api()->time_new(Api(), &giveUp, expire, &timeout);
     pa_time_event* silence = Api()->time_new(Api(), &silentFrom, expire, &timeout);
     std::uint64_t seen = answers_;
     unanswered_ = false;
-    while (!done() && !timeout.passed) {
+    while (!done(state) && !timeout.passed) {
         pa_threaded_mainloop_wait(loop_.get());
         if (answers_ != seen) {
             seen = answers_;
@@ -80,19 +91,16 @@ bool PulseConnection::WaitUntil(Done done) {
     }
     Api()->time_free(silence);
     Api()->time_free(overall);
-    const bool reached = done();
+    const bool reached = done(state);
     unanswered_ = !reached;
     return reached;
 }
 
-// Without waiting: the server's answers_ arrive on the main loop_. A connection that
-// fails at once is kept, for its reason.
+// Without waiting: the server's answers arrive on the main loop. A connection that fails
+// at once is kept, for its reason.
 bool PulseConnection::BeginConnect() {
-    stream_.reset();
     context_.reset();
-    ProplistHandle props(pa_proplist_new());
-    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, StreamAppName);
-    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ICON_NAME, StreamIconName);
+    const ProplistHandle props = ClientProperties();
     context_.reset(pa_context_new_with_proplist(Api(), StreamAppName, props.get()));
     if (!context_) {
         return false;
@@ -101,123 +109,39 @@ bool PulseConnection::BeginConnect() {
     return pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
 }
 
-bool PulseConnection::Connect() {
+bool PulseConnection::Connect(Reporter& report) {
     if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get()))) {
         if (!BeginConnect()) {
-            Report("cannot connect to the sound server", context_ ? ContextError() : "out of memory");
+            report.Report("cannot connect to the sound server", context_ ? Error() : "out of memory");
             context_.reset();
             return false;
         }
     }
+    // The other thread may give up on the connection while this one waits.
     const bool settled = WaitUntil([this] {
+        if (!context_) {
+            return true;
+        }
         const pa_context_state_t state = pa_context_get_state(context_.get());
         return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
     });
     if (!settled) {
         // Left connecting: the next play finds it further on.
-        Report("cannot connect to the sound server", "it does not answer");
+        report.Report("cannot connect to the sound server", "it does not answer");
         return false;
     }
-    if (pa_context_get_state(context_.get()) != PA_CONTEXT_READY) {
-        Report("cannot connect to the sound server", ContextError());
+    if (!Ready()) {
+        report.Report("cannot connect to the sound server", Error());
         context_.reset();
         return false;
     }
     return true;
 }
 
-void PulseConnection::Disconnect() {
-    stream_.reset();
-    context_.reset();
-}
-
-void* PulseConnection::BeginWrite(std::size_t& bytes) {
-    void* room = nullptr;
-    if (pa_stream_begin_write(stream_.get(), &room, &bytes) < 0) {
-        return nullptr;
-    }
-    return room;
-}
-
-void PulseConnection::CommitWrite(const void* data, std::size_t bytes, pa_seek_mode_t seek) {
-    pa_stream_write(stream_.get(), data, bytes, nullptr, 0, seek);
-}
-
-void PulseConnection::CancelWrite() { pa_stream_cancel_write(stream_.get()); }
-
-namespace {
-
-void Forget(pa_operation* operation) {
-    if (operation != nullptr) {
-        pa_operation_unref(operation);
-    }
-}
-
-}  // namespace
-
-// Corked as well as emptied: a running stream with nothing queued is filled by the server,
-// and not every server fills it with silence.
-void PulseConnection::CorkAndFlush() {
-    if (StreamReady()) {
-        Forget(pa_stream_cork(stream_.get(), 1, nullptr, nullptr));
-        Forget(pa_stream_flush(stream_.get(), nullptr, nullptr));
-    }
-}
-
-void PulseConnection::Uncork() {
-    if (StreamReady() && pa_stream_is_corked(stream_.get()) == 1) {
-        Forget(pa_stream_cork(stream_.get(), 0, nullptr, nullptr));
-    }
-}
-
 void PulseConnection::StartTimer(PulseTimer& timer, pa_usec_t delay) {
     if (context_) {
         timer.Start(Api(), context_.get(), delay);
     }
-}
-
-bool PulseConnection::StreamReady() const { return stream_ && pa_stream_get_state(stream_.get()) == PA_STREAM_READY; }
-
-bool PulseConnection::OpenStream(std::uint32_t rate, std::uint32_t queueBytes, std::uint32_t aheadBytes,
-                                 pa_stream_request_cb_t onWritable, void* data) {
-    if (StreamReady() && streamRate_ == rate) {
-        return true;
-    }
-    stream_.reset();
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, Channels};
-    ProplistHandle props(pa_proplist_new());
-    pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, StreamMediaRole);
-    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ICON_NAME, StreamIconName);
-    stream_.reset(pa_stream_new_with_proplist(context_.get(), ToneStreamName, &spec, nullptr, props.get()));
-    if (!stream_) {
-        Report("cannot open the audio device", ContextError());
-        return false;
-    }
-    streamRate_ = rate;
-    pa_stream_set_state_callback(stream_.get(), [](pa_stream*, void* self) { Answered(self); }, this);
-    pa_stream_set_write_callback(stream_.get(), onWritable, data);
-    // Without latency adjustment the server renders about tlength - 2 * minreq ahead and
-    // holds the rest of the queue for us.
-    pa_buffer_attr attr{};
-    attr.maxlength = queueBytes;
-    attr.tlength = queueBytes;
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = (queueBytes - aheadBytes) / 2;
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_NOT_MONOTONIC);
-    if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        Report("cannot open the audio device", ContextError());
-        stream_.reset();
-        return false;
-    }
-    const bool settled = WaitUntil([this] { return pa_stream_get_state(stream_.get()) != PA_STREAM_CREATING; });
-    if (!settled || pa_stream_get_state(stream_.get()) != PA_STREAM_READY) {
-        // A stream still being made is given up, so nothing of ours is left on the server.
-        Report("cannot open the audio device", settled ? ContextError() : "the sound server does not answer");
-        stream_.reset();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace output

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "output/files/sdl_sound_player.h"
+#include "output/sound_system.h"
 #include "tests/output/sound_files.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-using output::SdlSoundPlayer;
 using namespace testsupport;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -67,18 +66,18 @@ protected:
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
 
-    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     const TempFolder folder{"large_sound_file"};
     const fs::path file = folder / (std::string(GetParam().name) + ".wav");
     const fs::path warmUpFile = folder / "warm_up.wav";
     PulseCapture capture;
-    SdlSoundPlayer player;
+    output::SoundSystem sound;
+    std::unique_ptr<output::SoundPlayer> player = sound.Player();
 };
 
 // The test thread stands in for the event loop: it ticks, and plays the file between two ticks.
 TEST_P(LargeSoundFileTest, TheCallerKeepsRunningAndMemoryStaysSmall) {
     // SDL and the sound server's connection take their memory at the first play, whatever the file.
-    player.PlayOnce(warmUpFile);
+    player->PlayOnce(warmUpFile);
     ASSERT_TRUE(capture.WaitFor(Ended));
     const long before = StatusKb("VmRSS");
 
@@ -91,13 +90,13 @@ TEST_P(LargeSoundFileTest, TheCallerKeepsRunningAndMemoryStaysSmall) {
     };
     std::this_thread::sleep_for(Tick);
     tick();
-    player.PlayLooping(file);
+    player->PlayLooping(file);
     tick();
     for (const auto end = Clock::now() + PlayedFor; Clock::now() < end;) {
         std::this_thread::sleep_for(Tick);
         tick();
     }
-    player.Stop();
+    player->Stop();
 
     EXPECT_LT(longestGap, LongestGapAllowed);
     EXPECT_LE(StatusKb("VmHWM") - before, MemoryGrowthAllowedKb) << "kB grown";

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "output/files/sdl_sound_player.h"
+#include "output/sound_system.h"
 #include "tests/output/flac_files.h"
 #include "tests/output/sound_files.h"
 #include "tests/output/stderr_capture.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-using output::SdlSoundPlayer;
 using namespace testsupport;
 namespace fs = std::filesystem;
 
@@ -27,23 +26,23 @@ protected:
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
 
-    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     const TempFolder folder{"looping_file"};
     const fs::path flacFile = folder / "looping_file.flac";
     const fs::path wavFile = folder / "looping_file.wav";
     PulseCapture capture;
-    SdlSoundPlayer player;
+    output::SoundSystem sound;
+    std::unique_ptr<output::SoundPlayer> player = sound.Player();
 };
 
 TEST_F(LoopingFileTest, AFileThatCannotSeekToItsStartIsOpenedAnewAtEachPass) {
     WriteFile(flacFile, FlacWithDamagedFirstFrame(Square16(QuietSwing)));
     const StderrCapture errors;
-    player.PlayLooping(flacFile);
+    player->PlayLooping(flacFile);
     // Each pass is less than the whole second: the damaged frame is skipped.
     const std::size_t passesHeard = Passes * CaptureBytesPerSecond;
     const bool wentOn =
         capture.WaitFor([passesHeard](const Bytes& so_far) { return SoundOnly(so_far).size() >= passesHeard; });
-    player.Stop();
+    player->Stop();
     EXPECT_TRUE(wentOn) << "the loop ended";
     EXPECT_EQ(errors.Lines(), 1) << errors.Text();
     EXPECT_NE(errors.Text().find("\"" + flacFile.string() + "\" cannot be read again from its start; opening it anew"),
@@ -54,7 +53,7 @@ TEST_F(LoopingFileTest, AFileThatCannotSeekToItsStartIsOpenedAnewAtEachPass) {
 TEST_F(LoopingFileTest, AFileCutShortOnDiskStopsTheLoopWithAReason) {
     WriteFile(wavFile, Wav(Square(QuietSwing)));
     const StderrCapture errors;
-    player.PlayLooping(wavFile);
+    player->PlayLooping(wavFile);
     ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return !SoundOnly(so_far).empty(); }));
     fs::resize_file(wavFile, output::WavHeaderBytes);
     ASSERT_TRUE(capture.WaitFor(Ended));

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "output/files/sdl_sound_player.h"
+#include "output/sound_system.h"
 #include "tests/output/sound_files.h"
 #include "tests/output/sound_server.h"
 #include "tests/support/pulse_capture.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-using output::SdlSoundPlayer;
 using namespace testsupport;
 namespace fs = std::filesystem;
 
@@ -38,17 +37,17 @@ protected:
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
 
-    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     const TempFolder folder{"silent_server"};
     const fs::path file = folder / "silent_server.wav";
     const Bytes quiet = Square(QuietSwing);
     PulseCapture capture;
-    SdlSoundPlayer player;
+    output::SoundSystem sound;
+    std::unique_ptr<output::SoundPlayer> player = sound.Player();
 };
 
 TEST_P(SilentServerTest, PlayAndStopReturnAndTheNextPlayIsHeard) {
     if (GetParam().playedBefore) {
-        player.PlayOnce(file);
+        player->PlayOnce(file);
         ASSERT_TRUE(capture.WaitFor(Ended));
         ASSERT_TRUE(Eventually([] { return SinkInputs().empty(); })) << SinkInputs();
     }
@@ -58,8 +57,8 @@ TEST_P(SilentServerTest, PlayAndStopReturnAndTheNextPlayIsHeard) {
         ASSERT_TRUE(silent.Paused());
         // The window's thread: a looping play, then a stop, while the player's thread waits on the server.
         auto calls = std::async(std::launch::async, [this] {
-            player.PlayLooping(file);
-            player.Stop();
+            player->PlayLooping(file);
+            player->Stop();
         });
         const bool returned = calls.wait_for(CallsReturnWithin) == std::future_status::ready;
         silent.Resume();
@@ -67,7 +66,7 @@ TEST_P(SilentServerTest, PlayAndStopReturnAndTheNextPlayIsHeard) {
         EXPECT_TRUE(returned) << "a play or a stop waited for the silent server";
     }
 
-    player.PlayOnce(file);
+    player->PlayOnce(file);
     ASSERT_TRUE(capture.WaitFor([before](const Bytes& so_far) { return Ended(From(so_far, before)); }));
     // The file once: nothing of the stopped loop.
     EXPECT_TRUE(Matches(Levels(From(capture.Bytes(), before)), HeardLevels(quiet)));

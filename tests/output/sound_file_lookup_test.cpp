@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "output/files/sdl_sound_player.h"
+#include "output/sound_system.h"
 #include "tests/output/sound_files.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-using output::SdlSoundPlayer;
 using namespace testsupport;
 namespace fs = std::filesystem;
 
@@ -54,20 +53,20 @@ protected:
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
 
-    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     const TempFolder root{"lookup_folders"};
     const std::array<fs::path, Folders> folders{root / "working", root / "first", root / "second"};
     PulseCapture capture;
 };
 
 TEST_P(SoundFileLookupTest, PlaysTheFirstFileFound) {
-    SdlSoundPlayer player({folders[1], folders[2]});
+    output::SoundSystem sound;
+    std::unique_ptr<output::SoundPlayer> player = sound.Player({folders[1], folders[2]});
     // The file is looked for on the player's thread, after the call: the working folder stays until it has sounded.
     std::string errors;
     {
         const WorkingFolder working(folders[0]);
         ::testing::internal::CaptureStderr();
-        player.PlayOnce(FileName);
+        player->PlayOnce(FileName);
         const bool ended = capture.WaitFor(Ended);
         errors = ::testing::internal::GetCapturedStderr();
         ASSERT_TRUE(ended);

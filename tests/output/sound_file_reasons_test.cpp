@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "output/files/sdl_sound_player.h"
+#include "output/sound_system.h"
 #include "tests/output/flac_files.h"
 #include "tests/output/sound_files.h"
 #include "tests/support/pulse_capture.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-using output::SdlSoundPlayer;
 using namespace testsupport;
 namespace fs = std::filesystem;
 
@@ -54,22 +53,22 @@ protected:
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
     }
 
-    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     const TempFolder folder{"unplayable_files"};
     const fs::path quietFile = folder / "quiet.wav";
     const fs::path file = folder / (std::string(GetParam().name) + ".wav");
     const Bytes quiet = Square(QuietSwing);
     PulseCapture capture;
-    SdlSoundPlayer player;
+    output::SoundSystem sound;
+    std::unique_ptr<output::SoundPlayer> player = sound.Player();
 };
 
 // In place of a looping file the alert sounds once; the reason names the file; the player carries on.
 TEST_P(UnplayableFileTest, SoundsTheAlertAndSaysWhy) {
     // Something plays already, so the device is open before the play as another user.
-    player.PlayLooping(quietFile);
+    player->PlayLooping(quietFile);
     ASSERT_TRUE(capture.WaitFor([&](const Bytes& so_far) { return !SoundOnly(so_far).empty(); }));
     ::testing::internal::CaptureStderr();
-    player.PlayLooping(file);
+    player->PlayLooping(file);
     // The reason is given before the alert sounds.
     const bool alertEnded = capture.WaitFor(Ended);
     const std::string errors = ::testing::internal::GetCapturedStderr();
@@ -79,7 +78,7 @@ TEST_P(UnplayableFileTest, SoundsTheAlertAndSaysWhy) {
     EXPECT_NE(errors.find(GetParam().reason), std::string::npos) << errors;
 
     const std::size_t alertEnd = capture.Size();
-    player.PlayOnce(quietFile);
+    player->PlayOnce(quietFile);
     ASSERT_TRUE(capture.WaitFor([alertEnd](const Bytes& so_far) { return Ended(From(so_far, alertEnd)); }));
     EXPECT_TRUE(Matches(Levels(From(capture.Bytes(), alertEnd)), HeardLevels(quiet)));
 }

@@ -38,8 +38,6 @@ protected:
         return capture.WaitFor([](const Bytes& so_far) { return TrailingSilence(so_far) >= CaptureBytesPerSecond / 4; });
     }
 
-    // Only the test server for SDL: no fallback to another driver.
-    ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     PulseCapture capture;
     std::unique_ptr<AudioBackend> backend;
 };

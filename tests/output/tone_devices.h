@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "engine/pcm_block.h"
-#include "output/pulse/pulse_audio_backend.h"
-#include "output/sdl/sdl_audio_backend.h"
+#include "output/pulse/pulse_tone_device.h"
 #include "output/wave_output.h"
 #include "tests/output/sound_server.h"
 #include "tests/support/sound_bytes.h"
@@ -41,8 +40,7 @@ struct Device {
 inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
 
 inline const Device Devices[] = {
-    {"Server", [] { return std::make_unique<output::PulseAudioBackend>(); }},
-    {"Sdl", [] { return std::make_unique<output::SdlAudioBackend>(); }},
+    {"Server", [] { return std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>()); }},
 };
 
 // What the sound server's command-line client prints.

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "output/fallback_backend.h"
+#include "output/sound_system.h"
 #include "tests/output/tone_devices.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
@@ -37,7 +37,6 @@ void ExpectPlayHeard(AudioBackend& backend, const Bytes& block) {
 
 // The server goes away between two plays and comes back: the first play after that is heard.
 TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
-    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 11);
     for (const Device& device : Devices) {
         SCOPED_TRACE(device.name);
@@ -68,7 +67,6 @@ TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
 // The device was playing when the server went away and came back: the first play after
 // that is heard, without a stop first.
 TEST(ToneDeviceServerRestartTest, TheFirstPlayAfterARestartUnderAPlayingToneIsHeard) {
-    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 13);
     for (const Device& device : Devices) {
         SCOPED_TRACE(device.name);
@@ -88,8 +86,9 @@ TEST(ToneDeviceServerRestartTest, TheFirstPlayAfterARestartUnderAPlayingToneIsHe
 // A server that is there but answers nothing: each action gives up on it soon, says why,
 // leaves nothing behind, and the play after the server answers again is heard.
 TEST(ToneDeviceSilentServerTest, ActionsReturnWhileItIsFrozenAndThePlayAfterIsHeard) {
-    output::FallbackBackend backend(std::make_unique<output::PulseAudioBackend>(),
-                                    std::make_unique<output::SdlAudioBackend>());
+    output::SoundSystem sound;
+    const std::unique_ptr<AudioBackend> device = sound.ToneDevice();
+    AudioBackend& backend = *device;
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 14);
     // Far above what an action may cost, far below the old waits on the server.
     constexpr auto FrozenFor = std::chrono::seconds(3);
@@ -129,7 +128,7 @@ protected:
         return false;
     }
 
-    output::PulseAudioBackend backend;
+    output::PulseToneDevice backend{std::make_shared<output::PulseConnection>()};
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 10);
 };
 

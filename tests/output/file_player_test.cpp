@@ -1,4 +1,4 @@
-// The SDL sound-file player against a real PulseAudio server, heard through its sink's monitor.
+// The sound-file player against a real sound server, heard through its sink's monitor.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "output/files/sdl_sound_player.h"
+#include "output/sound_system.h"
 #include "output/stream_identity.h"
 #include "tests/output/sound_files.h"
 #include "tests/output/sound_server.h"
@@ -17,11 +17,10 @@
 
 namespace {
 
-using output::SdlSoundPlayer;
 using namespace testsupport;
 namespace fs = std::filesystem;
 
-class SdlSoundPlayerTest : public ::testing::Test {
+class FilePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteFile(quietFile, Wav(quiet));
@@ -33,7 +32,6 @@ protected:
         return capture.WaitFor([count](const Bytes& so_far) { return SoundOnly(so_far).size() >= count; });
     }
 
-    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     const TempFolder folder{"sound_player_files"};
     const fs::path quietFile = folder / "quiet.wav";
     const fs::path loudFile = folder / "loud.wav";
@@ -42,27 +40,28 @@ protected:
     const Bytes quietHeard = HeardLevels(quiet);
     const Bytes loudHeard = HeardLevels(loud);
     PulseCapture capture;
-    SdlSoundPlayer player;
+    output::SoundSystem sound;
+    std::unique_ptr<output::SoundPlayer> player = sound.Player();
 };
 
-TEST_F(SdlSoundPlayerTest, PlayOnceSoundsTheFileOnce) {
-    player.PlayOnce(quietFile);
+TEST_F(FilePlayerTest, PlayOnceSoundsTheFileOnce) {
+    player->PlayOnce(quietFile);
     ASSERT_TRUE(capture.WaitFor(Ended));
     EXPECT_TRUE(Matches(Levels(capture.Bytes()), quietHeard));
 }
 
-TEST_F(SdlSoundPlayerTest, PlayLoopingGoesOn) {
-    player.PlayLooping(quietFile);
+TEST_F(FilePlayerTest, PlayLoopingGoesOn) {
+    player->PlayLooping(quietFile);
     const Bytes threeTimes = Repeated(quietHeard, 3);
     ASSERT_TRUE(WaitForSound(threeTimes.size()));
     const Bytes sound = Levels(capture.Bytes());
     EXPECT_EQ(FirstDifference(sound, threeTimes), threeTimes.size());
 }
 
-TEST_F(SdlSoundPlayerTest, ANewPlayReplacesWhatPlays) {
-    player.PlayLooping(quietFile);
+TEST_F(FilePlayerTest, ANewPlayReplacesWhatPlays) {
+    player->PlayLooping(quietFile);
     ASSERT_TRUE(WaitForSound(quietHeard.size()));
-    player.PlayOnce(loudFile);
+    player->PlayOnce(loudFile);
     ASSERT_TRUE(capture.WaitFor([&](const Bytes& so_far) {
         return Ended(so_far) && SoundOnly(so_far).size() > quietHeard.size() + loudHeard.size();
     }));
@@ -74,35 +73,34 @@ TEST_F(SdlSoundPlayerTest, ANewPlayReplacesWhatPlays) {
     EXPECT_TRUE(Matches(From(sound, cut), loudHeard));
 }
 
-TEST_F(SdlSoundPlayerTest, StopSilencesALoopingFile) {
-    player.PlayLooping(quietFile);
+TEST_F(FilePlayerTest, StopSilencesALoopingFile) {
+    player->PlayLooping(quietFile);
     ASSERT_TRUE(WaitForSound(quietHeard.size()));
-    player.Stop();
+    player->Stop();
     ASSERT_TRUE(capture.WaitFor(Ended));
     const Bytes sound = Levels(capture.Bytes());
     EXPECT_EQ(Follow(sound, Repeated(quietHeard, sound.size() / quietHeard.size() + 1)).actual, sound.size());
 }
 
 // While nothing sounds the player keeps no stream open on the server.
-TEST_F(SdlSoundPlayerTest, NoStreamStaysOpenOnceTheSoundEnds) {
+TEST_F(FilePlayerTest, NoStreamStaysOpenOnceTheSoundEnds) {
     const auto noStream = [] { return SinkInputs().empty(); };
-    player.PlayOnce(quietFile);
+    player->PlayOnce(quietFile);
     ASSERT_TRUE(capture.WaitFor(Ended));
     EXPECT_TRUE(Eventually(noStream)) << SinkInputs();
 
-    player.PlayLooping(quietFile);
+    player->PlayLooping(quietFile);
     ASSERT_TRUE(Eventually([] { return !SinkInputs().empty(); }));
-    player.Stop();
+    player->Stop();
     EXPECT_TRUE(Eventually(noStream)) << SinkInputs();
 }
 
 // What a desktop mixer shows for the stream.
-TEST_F(SdlSoundPlayerTest, TheStreamCarriesTheProgramsNameIconAndRole) {
-    output::NameSoundStreams();  // as the program does first
-    player.PlayLooping(quietFile);
+TEST_F(FilePlayerTest, TheStreamCarriesTheProgramsNameIconAndRole) {
+    player->PlayLooping(quietFile);
     ASSERT_TRUE(Eventually([] { return !SinkInputs().empty(); }));
     const std::string streams = SinkInputs();
-    player.Stop();
+    player->Stop();
     for (const auto& [property, value] :
          {std::pair{"media.name", output::SoundFileStreamName}, std::pair{"application.name", output::StreamAppName},
           std::pair{"application.icon_name", output::StreamIconName}, std::pair{"media.role", output::StreamMediaRole}}) {
@@ -112,18 +110,21 @@ TEST_F(SdlSoundPlayerTest, TheStreamCarriesTheProgramsNameIconAndRole) {
 }
 
 // No server when the program starts: each play says why, and once a server answers the next play is heard.
-TEST(SdlSoundPlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers) {
-    const ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+TEST(FilePlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers) {
     const TempFolder folder("late_server");
     const fs::path file = folder / "late_server.wav";
     const Bytes quiet = Square(QuietSwing);
     WriteFile(file, Wav(quiet));
 
-    std::optional<SdlSoundPlayer> player;
+    std::optional<output::SoundSystem> sound;
+    std::unique_ptr<output::SoundPlayer> player;
     {
         const ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+        // Nor any other device: SDL only on the server it cannot reach either.
+        const ScopedEnv noDevice("SDL_AUDIODRIVER", "pulseaudio");
         const StderrCapture errors;
-        player.emplace();
+        sound.emplace();
+        player = sound->Player();
         player->PlayOnce(file);  // no server
         ASSERT_TRUE(Eventually([&] { return errors.Lines() >= 1; }));
         player->PlayLooping("missing.wav");  // no such file, and no server for the alert
@@ -140,31 +141,31 @@ TEST(SdlSoundPlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers
 }
 
 // A player and a quiet file of its own, on a test server that a test stops and starts again.
-class SdlSoundPlayerServerRestartTest : public ::testing::Test {
+class FilePlayerServerRestartTest : public ::testing::Test {
 protected:
-    SdlSoundPlayerServerRestartTest() { WriteFile(file, Wav(quiet)); }
+    FilePlayerServerRestartTest() { WriteFile(file, Wav(quiet)); }
 
     void ExpectPlayHeardAfterTheRestart() {
         PulseCapture capture;
         ASSERT_TRUE(capture.Started()) << "parec does not record from the restarted server";
-        player.PlayOnce(file);
+        player->PlayOnce(file);
         ASSERT_TRUE(capture.WaitFor(Ended));
         EXPECT_TRUE(Matches(Levels(capture.Bytes()), HeardLevels(quiet)));
     }
 
-    const ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     const TempFolder folder{"server_restart"};
     const fs::path file = folder / "server_restart.wav";
     const Bytes quiet = Square(QuietSwing);
-    SdlSoundPlayer player;
+    output::SoundSystem sound;
+    std::unique_ptr<output::SoundPlayer> player = sound.Player();
 };
 
 // The server goes away and comes back while the program runs: the next play finds it again.
-TEST_F(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
+TEST_F(FilePlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     {
         PulseCapture capture;
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
-        player.PlayOnce(file);
+        player->PlayOnce(file);
         ASSERT_TRUE(capture.WaitFor(Ended));
         ASSERT_TRUE(Eventually([] { return SinkInputs().empty(); }));
     }
@@ -172,10 +173,15 @@ TEST_F(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     ServerOutage outage;
     ASSERT_TRUE(outage.Stopped());
     {
+        // The refused server sends the play to SDL, here with no device of its own either.
+        const ScopedEnv noDevice("SDL_AUDIODRIVER", "pulseaudio");
         const StderrCapture errors;
-        player.PlayOnce(file);
-        ASSERT_TRUE(Eventually([&] { return errors.Lines() >= 1; }));
-        EXPECT_EQ(errors.Lines(), 1) << errors.Text();
+        player->PlayOnce(file);
+        ASSERT_TRUE(Eventually([&] { return errors.Lines() >= 2; }));
+        EXPECT_EQ(errors.Lines(), 2) << errors.Text();
+        EXPECT_NE(errors.Text().find("sound files: cannot connect to the sound server: Connection refused"),
+                  std::string::npos)
+            << errors.Text();
     }
 
     ASSERT_TRUE(outage.Restart());
@@ -183,8 +189,8 @@ TEST_F(SdlSoundPlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
 }
 
 // The server goes away under a looping file: the file stops, and after the restart a play is heard.
-TEST_F(SdlSoundPlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHeardAfterTheRestart) {
-    player.PlayLooping(file);
+TEST_F(FilePlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHeardAfterTheRestart) {
+    player->PlayLooping(file);
     ASSERT_TRUE(Eventually([] { return !SinkInputs().empty(); }));
     {
         ServerOutage outage;

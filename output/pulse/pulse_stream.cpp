@@ -1,0 +1,126 @@
+#include "output/pulse/pulse_stream.h"
+
+namespace output {
+
+namespace {
+
+void Forget(pa_operation* operation) {
+    if (operation != nullptr) {
+        pa_operation_unref(operation);
+    }
+}
+
+}  // namespace
+
+bool PulseStream::Ready() const { return stream_ && pa_stream_get_state(stream_.get()) == PA_STREAM_READY; }
+
+bool PulseStream::Open(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report) {
+    Close();
+    const ProplistHandle props = StreamProperties();
+    stream_.reset(pa_stream_new_with_proplist(link_.Context(), settings.name, &settings.spec, &settings.map, props.get()));
+    if (!stream_) {
+        report.Report("cannot open the audio device", link_.Error());
+        return false;
+    }
+    spec_ = settings.spec;
+    map_ = settings.map;
+    pa_stream_set_state_callback(stream_.get(), [](pa_stream*, void* link) { PulseConnection::Answered(link); }, &link_);
+    pa_stream_set_write_callback(stream_.get(), onWritable, data);
+    if (pa_stream_connect_playback(stream_.get(), nullptr, &settings.buffer, settings.flags, nullptr, nullptr) < 0) {
+        report.Report("cannot open the audio device", link_.Error());
+        stream_.reset();
+        return false;
+    }
+    const bool settled = link_.WaitUntil([this] { return pa_stream_get_state(stream_.get()) != PA_STREAM_CREATING; });
+    if (!settled || !Ready()) {
+        // A stream still being made is given up, so nothing of ours is left on the server.
+        report.Report("cannot open the audio device", settled ? link_.Error() : "the sound server does not answer");
+        stream_.reset();
+        return false;
+    }
+    return true;
+}
+
+void PulseStream::Close() {
+    ForgetDrain();
+    stream_.reset();
+}
+
+std::size_t PulseStream::Writable() const {
+    if (!Ready()) {
+        return 0;
+    }
+    const std::size_t bytes = pa_stream_writable_size(stream_.get());
+    return bytes == static_cast<std::size_t>(-1) ? 0 : bytes;
+}
+
+void* PulseStream::BeginWrite(std::size_t& bytes) {
+    void* room = nullptr;
+    if (pa_stream_begin_write(stream_.get(), &room, &bytes) < 0) {
+        return nullptr;
+    }
+    return room;
+}
+
+void PulseStream::CommitWrite(const void* data, std::size_t bytes, pa_seek_mode_t seek) {
+    pa_stream_write(stream_.get(), data, bytes, nullptr, 0, seek);
+}
+
+void PulseStream::CancelWrite() { pa_stream_cancel_write(stream_.get()); }
+
+void PulseStream::Write(const void* data, std::size_t bytes) {
+    if (Ready()) {
+        pa_stream_write(stream_.get(), data, bytes, nullptr, 0, PA_SEEK_RELATIVE);
+    }
+}
+
+void PulseStream::Flush() {
+    ForgetDrain();
+    if (Ready()) {
+        Forget(pa_stream_flush(stream_.get(), nullptr, nullptr));
+    }
+}
+
+// Corked as well as emptied: a running stream with nothing queued is filled by the server,
+// and not every server fills it with silence.
+void PulseStream::CorkAndFlush() {
+    if (Ready()) {
+        Forget(pa_stream_cork(stream_.get(), 1, nullptr, nullptr));
+        Forget(pa_stream_flush(stream_.get(), nullptr, nullptr));
+    }
+}
+
+void PulseStream::Uncork() {
+    if (Ready() && pa_stream_is_corked(stream_.get()) == 1) {
+        Forget(pa_stream_cork(stream_.get(), 0, nullptr, nullptr));
+    }
+}
+
+// Started even short of the stream's prebuffer, as a sound shorter than it would never be.
+void PulseStream::Drain() {
+    ForgetDrain();
+    if (!Ready()) {
+        return;
+    }
+    Forget(pa_stream_trigger(stream_.get(), nullptr, nullptr));
+    drain_ = pa_stream_drain(
+        stream_.get(),
+        [](pa_stream*, int, void* self) {
+            auto* stream = static_cast<PulseStream*>(self);
+            stream->drained_ = true;
+            PulseConnection::Answered(&stream->link_);
+        },
+        this);
+}
+
+// A drain still under way no longer calls back.
+void PulseStream::ForgetDrain() {
+    if (drain_ != nullptr) {
+        pa_operation_cancel(drain_);
+        pa_operation_unref(drain_);
+        drain_ = nullptr;
+    }
+    drained_ = false;
+}
+
+}  // namespace output

@@ -1,0 +1,238 @@
+#include "output/sdl/sdl_output.h"
+
+#include <SDL.h>
+#include <alsa/asoundlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace output {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// About 23 ms: a change is heard one buffer after it.
+constexpr Uint16 DeviceBufferFrames = 512;
+constexpr auto IdleClose = std::chrono::milliseconds(500);
+constexpr auto LostCheckInterval = std::chrono::milliseconds(250);
+// Far above what opening a device takes; a device that takes longer is not waited for.
+constexpr auto HoldWait = std::chrono::seconds(2);
+constexpr auto EndWait = std::chrono::milliseconds(500);
+
+// alsa-lib prints its own lines on every failed open; the program says why in one.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+struct SdlOutput::Owner {
+    void Run();
+    bool Open(std::string& reason);
+    void Close(std::unique_lock<std::mutex>& lock);
+    static void SDLCALL Fill(void* self, Uint8* stream, int bytes);
+
+    std::mutex mutex;
+    std::condition_variable wake;      // the owner's thread: a request, a release, the end
+    std::condition_variable answered;  // the holders: a request carried out
+    unsigned holders = 0;              // under mutex
+    std::uint64_t asked = 0;           // under mutex: requests to open
+    std::uint64_t done = 0;            // under mutex: requests carried out
+    bool opened = false;               // under mutex: the last request's outcome
+    std::string reason;                // under mutex: why it failed
+    bool quitting = false;             // under mutex
+    SDL_AudioDeviceID id = 0;          // under mutex; set by the owner's thread alone
+    bool lost = false;                 // under mutex
+    Clock::time_point idleSince;       // under mutex
+    // Under mutex and, while the device is open and running, its lock.
+    SdlMix mix;
+
+    bool audioStarted = false;  // the owner's thread alone
+};
+
+void SDLCALL SdlOutput::Owner::Fill(void* self, Uint8* stream, int bytes) {
+    auto* mix = static_cast<SdlMix*>(self);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const auto samples = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
+    FillStereoS16FromLoop(mix->tone, out, samples);
+    mix->files.MixInto(out, samples / Channels);
+}
+
+// On the owner's thread, without the mutex: opening may take a while.
+bool SdlOutput::Owner::Open(std::string& why) {
+    if (!audioStarted) {
+        snd_lib_error_set_handler(&QuietAlsa);
+        // Audio brings up SDL's events, which would otherwise turn SIGINT and SIGTERM into
+        // quit events that nobody reads: the program could no longer be interrupted.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = std::string("cannot start SDL audio: ") + SDL_GetError();
+            return false;
+        }
+        audioStarted = true;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = Rate;
+    // Signed, so that a late buffer that a server fills with zeros is silence.
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = Channels;
+    wanted.samples = DeviceBufferFrames;
+    wanted.callback = &Fill;
+    wanted.userdata = &mix;
+    // The desktop's default output; SDL converts wherever the hardware differs. It opens
+    // paused, so its callback runs only once the holders lock it to reach the mix.
+    const SDL_AudioDeviceID opening = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (opening == 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex);
+        id = opening;
+        lost = false;
+    }
+    SDL_PauseAudioDevice(opening, 0);
+    return true;
+}
+
+// Paused under the mutex, so that once the holders reach the mix without the device's
+// lock its callback is over; closed without it, as closing may wait on the sound system.
+void SdlOutput::Owner::Close(std::unique_lock<std::mutex>& lock) {
+    if (id == 0) {
+        return;
+    }
+    SDL_PauseAudioDevice(id, 1);
+    const SDL_AudioDeviceID closing = id;
+    id = 0;
+    lock.unlock();
+    SDL_CloseAudioDevice(closing);
+    lock.lock();
+}
+
+void SdlOutput::Owner::Run() {
+    std::unique_lock lock(mutex);
+    while (!quitting) {
+        if (done != asked) {
+            const std::uint64_t request = asked;
+            if (id != 0 && lost) {
+                Close(lock);
+            }
+            std::string why;
+            bool ok = id != 0;
+            if (!ok) {
+                lock.unlock();
+                ok = Open(why);
+                lock.lock();
+            }
+            opened = ok;
+            reason = why;
+            done = request;
+            answered.notify_all();
+            continue;
+        }
+        const auto ordered = [this] { return quitting || done != asked; };
+        if (id == 0) {
+            wake.wait(lock, ordered);
+            continue;
+        }
+        if (!lost && SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) {
+            lost = true;
+        }
+        auto next = Clock::now() + LostCheckInterval;
+        if (holders == 0) {
+            if (Clock::now() >= idleSince + IdleClose) {
+                Close(lock);
+                continue;
+            }
+            next = std::min(next, idleSince + IdleClose);
+        }
+        wake.wait_until(lock, next, ordered);
+    }
+    Close(lock);
+    lock.unlock();
+    if (audioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+SdlOutput::SdlOutput() : owner_(std::make_shared<Owner>()) {}
+
+SdlOutput::~SdlOutput() {
+    if (!ownerEnded_.valid()) {
+        return;
+    }
+    {
+        std::lock_guard lock(owner_->mutex);
+        owner_->quitting = true;
+    }
+    owner_->wake.notify_one();
+    owner_->answered.notify_all();
+    owner_.reset();
+    if (ownerEnded_.wait_for(EndWait) != std::future_status::ready) {
+        std::fprintf(stderr, "sound output: the sound system holds up the audio device's close; left to end with the program\n");
+    }
+}
+
+bool SdlOutput::Hold(User user, Reporter& report) {
+    Owner& o = *owner_;
+    std::unique_lock lock(o.mutex);
+    o.holders |= user;
+    if (o.id != 0 && !o.lost) {
+        return true;
+    }
+    if (!ownerEnded_.valid()) {
+        // The first need: nothing of SDL's runs before it.
+        std::promise<void> ended;
+        ownerEnded_ = ended.get_future();
+        std::thread([owner = owner_, ended = std::move(ended)]() mutable {
+            owner->Run();
+            owner.reset();
+            ended.set_value();
+        }).detach();
+    }
+    const std::uint64_t request = ++o.asked;
+    o.wake.notify_one();
+    const bool answered = o.answered.wait_for(lock, HoldWait, [&] { return o.done >= request || o.quitting; });
+    if (!answered || !o.opened) {
+        o.holders &= ~user;
+        o.idleSince = Clock::now();
+        report.Report("cannot open the audio device", answered ? o.reason : "it does not answer");
+        return false;
+    }
+    report.Forget();
+    return true;
+}
+
+void SdlOutput::Release(User user) {
+    Owner& o = *owner_;
+    {
+        std::lock_guard lock(o.mutex);
+        o.holders &= ~user;
+        if (o.holders == 0) {
+            o.idleSince = Clock::now();
+        }
+    }
+    o.wake.notify_one();
+}
+
+bool SdlOutput::Lost() {
+    std::lock_guard lock(owner_->mutex);
+    return owner_->lost;
+}
+
+void SdlOutput::Change(const std::function<void(SdlMix&)>& change) {
+    Owner& o = *owner_;
+    std::lock_guard lock(o.mutex);
+    if (o.id == 0) {
+        change(o.mix);
+        return;
+    }
+    SDL_LockAudioDevice(o.id);
+    change(o.mix);
+    SDL_UnlockAudioDevice(o.id);
+}
+
+}  // namespace output

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+
+#include "output/loop_playback.h"
+#include "output/reporter.h"
+#include "output/sdl/sound_ring.h"
+
+namespace output {
+
+// What the device's callback plays: the tone's loop with the sound files' ring mixed in.
+struct SdlMix {
+    static constexpr std::size_t FilesFrames = 22050;  // a second ahead, as the server holds
+    LoopPlayback tone;
+    SoundRing files{FilesFrames};
+};
+
+// The one owner of SDL's audio, for the tone and the sound files where no sound server
+// answers. A thread of its own starts SDL's audio at the first need (never before), opens
+// the one device when something is to sound, in the tone's format, and closes it once
+// nothing has held it for half a second, so that another program can have a device that
+// takes one stream at a time. SDL's audio is started, and its device opened, paused and
+// closed, on that thread alone.
+class SdlOutput {
+public:
+    static constexpr int Rate = 22050;  // frames per second, the tone's
+    static constexpr int Channels = 2;
+
+    enum User : unsigned { Tone = 1, Files = 2 };
+
+    SdlOutput();
+    // Waits a moment for the thread to close the device; one stuck in the sound system is
+    // left to end with the process, so the program always ends.
+    ~SdlOutput();
+    SdlOutput(const SdlOutput&) = delete;
+    SdlOutput& operator=(const SdlOutput&) = delete;
+
+    // The device open, and held for `user` until Release; false with the reason told to
+    // `report` when it cannot open.
+    bool Hold(User user, Reporter& report);
+    void Release(User user);
+    // True once the device has gone away under its holders.
+    bool Lost();
+    // Runs `change` on the mix with the callback held off.
+    void Change(const std::function<void(SdlMix&)>& change);
+
+private:
+    struct Owner;
+    std::shared_ptr<Owner> owner_;
+    std::future<void> ownerEnded_;
+};
+
+}  // namespace output

@@ -1,0 +1,29 @@
+#include "output/sound_system.h"
+
+#include "output/fallback_backend.h"
+#include "output/fallback_file_output.h"
+#include "output/files/file_player.h"
+#include "output/pulse/pulse_file_output.h"
+#include "output/pulse/pulse_tone_device.h"
+#include "output/sdl/sdl_file_output.h"
+#include "output/sdl/sdl_tone_device.h"
+
+namespace output {
+
+SoundSystem::SoundSystem() : server_(std::make_shared<PulseConnection>()), sdl_(std::make_shared<SdlOutput>()) {}
+
+SoundSystem::~SoundSystem() = default;
+
+std::unique_ptr<AudioBackend> SoundSystem::ToneDevice() {
+    return std::make_unique<FallbackBackend>(std::make_unique<PulseToneDevice>(server_),
+                                             std::make_unique<SdlToneDevice>(sdl_));
+}
+
+std::unique_ptr<SoundPlayer> SoundSystem::Player(std::vector<std::filesystem::path> fallbackFolders) {
+    return std::make_unique<FilePlayer>(
+        std::make_unique<FallbackFileOutput>(std::make_unique<PulseFileOutput>(server_),
+                                             std::make_unique<SdlFileOutput>(sdl_)),
+        std::move(fallbackFolders));
+}
+
+}  // namespace output
