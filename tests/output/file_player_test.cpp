@@ -1,16 +1,23 @@
 // The sound-file player against a real sound server, heard through its sink's monitor.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "output/sound_system.h"
 #include "output/stream_identity.h"
 #include "tests/output/sound_files.h"
 #include "tests/output/sound_server.h"
 #include "tests/output/stderr_capture.h"
+#include "tests/output/tone_devices.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -201,3 +208,68 @@ TEST_F(FilePlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHeardA
 }
 
 }  // namespace
+
+namespace {
+
+// The names of this process's threads.
+std::vector<std::string> ThreadNames() {
+    std::vector<std::string> names;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The "Client: N" of each stream of this process, from `pactl list sink-inputs`.
+std::set<std::string> ClientsOfOurStreams() {
+    std::set<std::string> clients;
+    const std::string pid = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    std::istringstream listing(tonedevices::Pactl("list sink-inputs"));
+    std::string client;
+    for (std::string line; std::getline(listing, line);) {
+        if (const auto at = line.find("Client: "); at != std::string::npos) {
+            client = line.substr(at + 8);
+        } else if (line.find(pid) != std::string::npos) {
+            clients.insert(client);
+        }
+    }
+    return clients;
+}
+
+}  // namespace
+
+// The tone and a file at once are two streams of one client of the server, as a mixer shows
+// them, and nothing of SDL's runs beside libpulse.
+TEST(OneClientTest, TheToneAndAFileAreTwoStreamsOfOneClient) {
+    const TempFolder folder("one_client");
+    const fs::path file = folder / "quiet.wav";
+    WriteFile(file, Wav(Square(QuietSwing)));
+    const Bytes block = NoisyBlock(engine::PcmBlockBytes, 15);
+    output::SoundSystem sound;
+    const std::unique_ptr<output::AudioBackend> tone = sound.ToneDevice();
+    const std::unique_ptr<output::SoundPlayer> player = sound.Player();
+
+    ASSERT_TRUE(tone->Open(output::FirstDevice, output::FormatFor(engine::OutputMode::Stereo)));
+    ASSERT_TRUE(tone->Write(tonedevices::LoopOf(block)));
+    player->PlayLooping(file);
+    ASSERT_TRUE(Eventually([] { return tonedevices::SinksOfStreams().size() == 2; })) << SinkInputs();
+
+    const std::string clients = tonedevices::Pactl("list clients");
+    const std::string ours = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    std::size_t count = 0;
+    for (auto at = clients.find(ours); at != std::string::npos; at = clients.find(ours, at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 1u) << clients;
+    EXPECT_EQ(ClientsOfOurStreams().size(), 1u) << SinkInputs();
+    for (const std::string& name : ThreadNames()) {
+        EXPECT_NE(name.rfind("SDL", 0), 0u) << name;
+        EXPECT_NE(name, "PulseHotplug");
+    }
+    player->Stop();
+    tone->Reset();
+    tone->Close();
+}
