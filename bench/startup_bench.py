@@ -38,8 +38,8 @@ def stop(process, screen):
 
 
 def time_start(path, sound_dir, env, screen):
-    """Seconds from exec until MENU is mapped and drawn as it stays; and whether the first
-    drawing was already the lasting one."""
+    """Seconds from exec until MENU is mapped and drawn as it stays, and until it was mapped;
+    and whether the first drawing was already the lasting one."""
     screen.forget()
     process, began = start(path, sound_dir, env)
     try:
@@ -47,7 +47,7 @@ def time_start(path, sound_dir, env, screen):
         screen.wait_painted(window)
         final = screen.settle(window, QUIET_SECONDS)
         drawn = next((t for t, digest in window.paints if digest == final), window.paints[-1][0])
-        return drawn - began, window.paints[0][1] == final
+        return drawn - began, window.mapped_at - began, window.paints[0][1] == final
     finally:
         stop(process, screen)
 
@@ -107,13 +107,15 @@ def main():
         for path in (program, bare):
             time_start(path, args.sound_dir, env, screen)
         times = {program: [], bare: []}
+        mapped = {program: [], bare: []}
         lasting_first = {program: 0, bare: 0}
         ratios = []
         for _ in range(args.runs):
             pair = {}
             for path in (program, bare):
-                seconds, first_is_lasting = time_start(path, args.sound_dir, env, screen)
+                seconds, mapped_after, first_is_lasting = time_start(path, args.sound_dir, env, screen)
                 times[path].append(seconds)
+                mapped[path].append(mapped_after)
                 lasting_first[path] += first_is_lasting
                 pair[path] = seconds
             ratios.append(pair[program] / pair[bare])
@@ -128,8 +130,9 @@ def main():
     print("start-up, exec to MENU mapped and drawn, %d starts each, alternating:" % args.runs)
     for label, path in (("program", program), ("bare   ", bare)):
         t = times[path]
-        print("  %s  median %s ms [%s-%s]  (first drawing already the lasting one in %d of %d)"
-              % (label, ms(statistics.median(t)), ms(min(t)), ms(max(t)), lasting_first[path], args.runs))
+        print("  %s  median %s ms [%s-%s], mapped at %s ms  (first drawing the lasting one in %d of %d)"
+              % (label, ms(statistics.median(t)), ms(min(t)), ms(max(t)), ms(statistics.median(mapped[path])),
+                 lasting_first[path], args.runs))
     print("  program / bare, median of the per-pair ratios: %.2fx [%.2f-%.2f]"
           % (statistics.median(ratios), min(ratios), max(ratios)))
     print("at rest, %.0f s after the window is mapped (median of %d starts):" % (args.rest_seconds, args.rest_runs))
