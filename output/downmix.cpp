@@ -8,30 +8,34 @@ namespace output {
 namespace {
 
 constexpr float FrontWeight = 1.0f;
+// Each shared by the speakers of its kind that a side has, so that no layout takes the front
+// pair further down than 5.1 dB.
 constexpr float NearWeight = 0.4f;      // the centre, and the speakers beside it
-constexpr float SurroundWeight = 0.4f;  // shared by a side's rear and side speakers
+constexpr float SurroundWeight = 0.4f;  // the rear and side speakers
 
 enum Side : unsigned { Left = 1, Right = 2, Both = Left | Right };
+
+enum class Kind { Front, Near, Surround, None };
 
 struct Share {
     unsigned sides = 0;
     float weight = 0;
-    bool surround = false;
+    Kind kind = Kind::None;
 };
 
 Share ShareOf(Speaker speaker) {
     switch (speaker) {
-        case Speaker::Mono: return {Both, FrontWeight};
-        case Speaker::FrontLeft: return {Left, FrontWeight};
-        case Speaker::FrontRight: return {Right, FrontWeight};
-        case Speaker::FrontCenter: return {Both, NearWeight};
-        case Speaker::FrontLeftOfCenter: return {Left, NearWeight};
-        case Speaker::FrontRightOfCenter: return {Right, NearWeight};
+        case Speaker::Mono: return {Both, FrontWeight, Kind::Front};
+        case Speaker::FrontLeft: return {Left, FrontWeight, Kind::Front};
+        case Speaker::FrontRight: return {Right, FrontWeight, Kind::Front};
+        case Speaker::FrontCenter: return {Both, NearWeight, Kind::Near};
+        case Speaker::FrontLeftOfCenter: return {Left, NearWeight, Kind::Near};
+        case Speaker::FrontRightOfCenter: return {Right, NearWeight, Kind::Near};
         case Speaker::RearLeft:
-        case Speaker::SideLeft: return {Left, SurroundWeight, true};
+        case Speaker::SideLeft: return {Left, SurroundWeight, Kind::Surround};
         case Speaker::RearRight:
-        case Speaker::SideRight: return {Right, SurroundWeight, true};
-        case Speaker::RearCenter: return {Both, SurroundWeight, true};
+        case Speaker::SideRight: return {Right, SurroundWeight, Kind::Surround};
+        case Speaker::RearCenter: return {Both, SurroundWeight, Kind::Surround};
         case Speaker::LowFrequency:
         case Speaker::Other: break;
     }
@@ -43,15 +47,17 @@ Share ShareOf(Speaker speaker) {
 StereoDownmix::StereoDownmix(const std::vector<Speaker>& speakers) {
     for (std::size_t side = 0; side < 2; ++side) {
         const unsigned mask = side == 0 ? Left : Right;
-        const auto surrounds = std::count_if(speakers.begin(), speakers.end(), [&](Speaker s) {
-            const Share share = ShareOf(s);
-            return share.surround && (share.sides & mask) != 0;
-        });
+        const auto onThisSide = [&](Kind kind) {
+            return std::count_if(speakers.begin(), speakers.end(), [&](Speaker s) {
+                const Share share = ShareOf(s);
+                return share.kind == kind && (share.sides & mask) != 0;
+            });
+        };
         for (Speaker speaker : speakers) {
             const Share share = ShareOf(speaker);
             float weight = (share.sides & mask) != 0 ? share.weight : 0.0f;
-            if (share.surround && weight > 0) {
-                weight /= static_cast<float>(surrounds);
+            if (weight > 0 && share.kind != Kind::Front) {
+                weight /= static_cast<float>(onThisSide(share.kind));
             }
             weights_[side].push_back(weight);
         }

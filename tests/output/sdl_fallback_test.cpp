@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -140,5 +141,88 @@ TEST_F(SdlFallbackTest, AFileSoundsOverThePlayingTone) {
     tone->Reset();
     tone->Close();
 }
+
+}  // namespace
+
+namespace {
+
+struct FileKind {
+    const char* name;
+    int format;
+    int rate;
+    int channels;
+};
+
+void PrintTo(const FileKind& kind, std::ostream* out) { *out << kind.name; }
+
+constexpr double FileLevel = 0.25;
+constexpr double FileSeconds = 0.8;
+constexpr std::size_t GapFrames = AlsaFileSink::Rate / 500;      // 2 ms: longer than a sine is ever silent
+constexpr std::size_t LengthSlackFrames = AlsaFileSink::Rate / 100;  // 10 ms
+
+// 0.8 s of 660 Hz on the first channel and 990 Hz on the second, the rest silent.
+std::filesystem::path SineFile(const testsupport::TempFolder& folder, const FileKind& kind) {
+    const std::filesystem::path path = folder / (std::string(kind.name) + ".wav");
+    SF_INFO info{};
+    info.samplerate = kind.rate;
+    info.channels = kind.channels;
+    info.format = kind.format;
+    const auto frames = static_cast<std::size_t>(kind.rate * FileSeconds);
+    std::vector<double> samples(frames * static_cast<std::size_t>(kind.channels), 0.0);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kind.rate;
+        samples[i * static_cast<std::size_t>(kind.channels)] = FileLevel * std::sin(2 * M_PI * 660 * t);
+        if (kind.channels > 1) {
+            samples[i * static_cast<std::size_t>(kind.channels) + 1] = FileLevel * std::sin(2 * M_PI * 990 * t);
+        }
+    }
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    sf_writef_double(file, samples.data(), static_cast<sf_count_t>(frames));
+    sf_close(file);
+    return path;
+}
+
+class SdlFileKindTest : public SdlFallbackTest, public ::testing::WithParamInterface<FileKind> {};
+
+// Converted on the way to the card: heard to its last frame, with no silence inside, its
+// front pair (or its one channel, on both sides) at most 6 dB down.
+TEST_P(SdlFileKindTest, IsHeardWholeAtItsLevel) {
+    const testsupport::TempFolder folder("sdl_file_kinds");
+    const std::unique_ptr<output::SoundPlayer> player = sound.Player();
+    const std::size_t before = card.Size();
+    player->PlayOnce(SineFile(folder, GetParam()).string());
+    ASSERT_TRUE(card.WaitFor([&](const Samples& so_far) { return !SoundFrom(so_far, before).empty(); }));
+    ASSERT_TRUE(card.WaitUntilClosed());
+    const Samples heard = SoundFrom(card.Samples(), before);
+
+    std::size_t end = 0;
+    std::size_t silentRun = 0;
+    double peaks[2] = {0, 0};
+    for (std::size_t f = 0; f < heard.size() / 2; ++f) {
+        const bool silent = heard[2 * f] == 0 && heard[2 * f + 1] == 0;
+        silentRun = silent ? silentRun + 1 : 0;
+        if (silentRun >= GapFrames) {
+            break;
+        }
+        if (!silent) {
+            end = f + 1;
+        }
+        for (std::size_t side = 0; side < 2; ++side) {
+            peaks[side] = std::max(peaks[side], std::abs(heard[2 * f + side]) / 32768.0);
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(end), AlsaFileSink::Rate * FileSeconds, LengthSlackFrames) << "frames heard";
+    const std::vector<std::int16_t> rest(heard.begin() + static_cast<std::ptrdiff_t>(2 * end), heard.end());
+    EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](std::int16_t s) { return s == 0; })) << "silence inside";
+    for (double peak : peaks) {
+        EXPECT_GE(peak, FileLevel / 2);
+        EXPECT_LE(peak, FileLevel * 1.05);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SdlFileKindTest,
+                         ::testing::Values(FileKind{"MonoAt8000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1},
+                                           FileKind{"SixChannelFloatAt48000", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 48000, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
