@@ -6,9 +6,10 @@ namespace output {
 
 namespace {
 
-// A server that has said nothing for this long is taken to be stopped or hung: the
-// window must not wait on it any longer.
-constexpr pa_usec_t SilenceMicroseconds = 80'000;
+// A server that has said nothing for this long is taken to be stopped or hung: the window
+// must not wait on it any longer; the player's thread may.
+constexpr pa_usec_t WindowSilenceMicroseconds = 80'000;
+constexpr pa_usec_t BackgroundSilenceMicroseconds = 1'000'000;
 // A server that keeps answering but never gets there.
 constexpr pa_usec_t WaitMicroseconds = 5'000'000;
 
@@ -60,10 +61,12 @@ void PulseConnection::Answered(void* self) {
     pa_threaded_mainloop_signal(link->loop_.get(), 0);
 }
 
-// Waits on the main loop while the server keeps answering: at most SilenceMicroseconds
+// Waits on the main loop while the server keeps answering: at most the caller's silence
 // past its last answer, and WaitMicroseconds in all, so that a server that hangs cannot
 // hang the caller, while one that is only slow on a busy machine is still waited for.
-bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state) {
+bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state, Patience patience) {
+    const pa_usec_t silenceMicroseconds =
+        patience == Patience::Window ? WindowSilenceMicroseconds : BackgroundSilenceMicroseconds;
     struct Timeout {
         pa_threaded_mainloop* loop;
         bool passed = false;
@@ -76,7 +79,7 @@ bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state
     timeval giveUp{};
     pa_timeval_add(pa_gettimeofday(&giveUp), WaitMicroseconds);
     timeval silentFrom{};
-    pa_timeval_add(pa_gettimeofday(&silentFrom), SilenceMicroseconds);
+    pa_timeval_add(pa_gettimeofday(&silentFrom), silenceMicroseconds);
     pa_time_event* overall = Api()->time_new(Api(), &giveUp, expire, &timeout);
     pa_time_event* silence = Api()->time_new(Api(), &silentFrom, expire, &timeout);
     std::uint64_t seen = answers_;
@@ -85,7 +88,7 @@ bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state
         pa_threaded_mainloop_wait(loop_.get());
         if (answers_ != seen) {
             seen = answers_;
-            pa_timeval_add(pa_gettimeofday(&silentFrom), SilenceMicroseconds);
+            pa_timeval_add(pa_gettimeofday(&silentFrom), silenceMicroseconds);
             Api()->time_restart(silence, &silentFrom);
         }
     }
@@ -109,7 +112,7 @@ bool PulseConnection::BeginConnect() {
     return pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
 }
 
-bool PulseConnection::Connect(Reporter& report) {
+bool PulseConnection::Connect(Reporter& report, Patience patience) {
     if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get()))) {
         if (!BeginConnect()) {
             report.Report("cannot connect to the sound server", context_ ? Error() : "out of memory");
@@ -124,7 +127,7 @@ bool PulseConnection::Connect(Reporter& report) {
         }
         const pa_context_state_t state = pa_context_get_state(context_.get());
         return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    });
+    }, patience);
     if (!settled) {
         // Left connecting: the next play finds it further on.
         report.Report("cannot connect to the sound server", "it does not answer");

@@ -15,10 +15,14 @@ namespace output {
 // loop's thread, locked too.
 //
 // It is the one judge of the server: Ready says whether it is there, Unanswered whether it
-// is there but silent. A server that has said nothing for 80 ms is taken to be stopped or
-// hung, so no caller waits on it longer; one that keeps answering is waited for up to 5 s.
+// is there but silent. A server that has said nothing for a while is taken to be stopped or
+// hung: for 80 ms when the window waits, for a second when the player's thread does, as it
+// holds nothing up and a busy machine may keep the server from answering sooner. One that
+// keeps answering is waited for up to 5 s.
 class PulseConnection {
 public:
+    enum class Patience { Window, Background };
+
     // Starts the main loop's thread and the first connection behind it, so that the first
     // play finds the server ready.
     PulseConnection();
@@ -32,7 +36,7 @@ public:
     MainloopLock Lock() const { return MainloopLock(loop_.get()); }
 
     // Connected anew at each call after a failure: the server may have restarted since.
-    bool Connect(Reporter& report);
+    bool Connect(Reporter& report, Patience patience);
     bool Ready() const;
     // True after a wait that ended because the server stopped answering: it is there,
     // but anything else that needs it would only wait too.
@@ -42,7 +46,7 @@ public:
     pa_context* Context() const { return context_.get(); }
     // Waits on the main loop until `done()` holds or the server stops answering; true when done.
     template <typename Done>
-    bool WaitUntil(Done done);
+    bool WaitUntil(Done done, Patience patience);
     // For the state callbacks of streams on this connection, with the connection as `self`:
     // every change the server brings about counts as an answer.
     static void Answered(void* self);
@@ -52,7 +56,7 @@ public:
 private:
     pa_mainloop_api* Api() const { return pa_threaded_mainloop_get_api(loop_.get()); }
     bool BeginConnect();
-    bool WaitFor(bool (*done)(const void* state), const void* state);
+    bool WaitFor(bool (*done)(const void* state), const void* state, Patience patience);
 
     // Guarded by the main loop's lock, but for loop_, set before anything else.
     MainloopHandle loop_;  // first in, last out
@@ -62,8 +66,8 @@ private:
 };
 
 template <typename Done>
-bool PulseConnection::WaitUntil(Done done) {
-    return WaitFor([](const void* state) { return (*static_cast<const Done*>(state))(); }, &done);
+bool PulseConnection::WaitUntil(Done done, Patience patience) {
+    return WaitFor([](const void* state) { return (*static_cast<const Done*>(state))(); }, &done, patience);
 }
 
 // The properties the mixer shows for the program's client and for each of its streams.

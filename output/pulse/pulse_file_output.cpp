@@ -69,7 +69,7 @@ PulseStream::Settings FileStream(const SoundFormat& format) {
 
 // Read and written with the main loop locked.
 struct PulseFileOutput::Stream {
-    explicit Stream(PulseConnection& link) : stream(link) {}
+    explicit Stream(PulseConnection& link) : stream(link, PulseConnection::Patience::Background) {}
 
     PulseStream stream;
     Reporter report{"sound files"};
@@ -101,7 +101,7 @@ bool PulseFileOutput::Open(const SoundFormat& format) {
         return true;
     }
     s.stream.Close();
-    if (!link_->Connect(s.report) || !s.stream.Open(settings, nullptr, nullptr, s.report)) {
+    if (!s.stream.Connect(s.report) || !s.stream.Open(settings, nullptr, nullptr, s.report)) {
         return false;
     }
     s.frameBytes = pa_frame_size(&settings.spec);

@@ -31,7 +31,8 @@ bool PulseStream::Open(const Settings& settings, pa_stream_request_cb_t onWritab
         stream_.reset();
         return false;
     }
-    const bool settled = link_.WaitUntil([this] { return pa_stream_get_state(stream_.get()) != PA_STREAM_CREATING; });
+    const bool settled =
+        link_.WaitUntil([this] { return pa_stream_get_state(stream_.get()) != PA_STREAM_CREATING; }, patience_);
     if (!settled || !Ready()) {
         // A stream still being made is given up, so nothing of ours is left on the server.
         report.Report("cannot open the audio device", settled ? link_.Error() : "the sound server does not answer");

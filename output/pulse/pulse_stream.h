@@ -11,7 +11,8 @@ namespace output {
 // locked.
 class PulseStream {
 public:
-    explicit PulseStream(PulseConnection& link) : link_(link) {}
+    // `patience`: how long its callers may wait on a server that stops answering.
+    PulseStream(PulseConnection& link, PulseConnection::Patience patience) : link_(link), patience_(patience) {}
     ~PulseStream() { Close(); }
     PulseStream(const PulseStream&) = delete;
     PulseStream& operator=(const PulseStream&) = delete;
@@ -26,6 +27,8 @@ public:
     // A new stream, once the server has made it; on failure the reason goes to `report`.
     // `onWritable` is called on the main loop's thread whenever the server wants more.
     bool Open(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report);
+    // The connection ready for a stream, made anew after a failure.
+    bool Connect(Reporter& report) { return link_.Connect(report, patience_); }
     bool Has() const { return stream_ != nullptr; }
     bool Ready() const;
     const pa_sample_spec& Spec() const { return spec_; }
@@ -54,6 +57,7 @@ private:
     void ForgetDrain();
 
     PulseConnection& link_;
+    const PulseConnection::Patience patience_;
     StreamHandle stream_;
     pa_sample_spec spec_{};
     pa_channel_map map_{};

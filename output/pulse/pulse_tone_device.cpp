@@ -41,9 +41,8 @@ PulseStream::Settings ToneStream(std::uint32_t rate) {
 // Shared with the main loop's thread (Feed, the timers): all of it is read and written with
 // the main loop locked.
 struct PulseToneDevice::Device {
-    explicit Device(PulseConnection& link) : link(link), stream(link) {}
+    explicit Device(PulseConnection& link) : stream(link, PulseConnection::Patience::Window) {}
 
-    PulseConnection& link;
     PulseStream stream;
     Reporter report{"tone output"};
     LoopPlayback playback;  // read by Feed until a Reset
@@ -128,7 +127,7 @@ bool PulseToneDevice::Open(std::uint32_t deviceNumber, const WaveFormat& format)
         return false;
     }
     d.idleClose.Cancel();
-    if (!link_->Connect(d.report)) {
+    if (!d.stream.Connect(d.report)) {
         return false;
     }
     const bool kept = d.stream.Ready() && d.stream.Spec().rate == format.samplesPerSec;

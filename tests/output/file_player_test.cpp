@@ -252,9 +252,11 @@ TEST(OneClientTest, TheToneAndAFileAreTwoStreamsOfOneClient) {
     const std::unique_ptr<output::AudioBackend> tone = sound.ToneDevice();
     const std::unique_ptr<output::SoundPlayer> player = sound.Player();
 
+    // The file first: its stream waits out a busy machine's slow first answer, which the window may not.
+    player->PlayLooping(file);
+    ASSERT_TRUE(Eventually([] { return tonedevices::SinksOfStreams().size() == 1; })) << SinkInputs();
     ASSERT_TRUE(tone->Open(output::FirstDevice, output::FormatFor(engine::OutputMode::Stereo)));
     ASSERT_TRUE(tone->Write(tonedevices::LoopOf(block)));
-    player->PlayLooping(file);
     ASSERT_TRUE(Eventually([] { return tonedevices::SinksOfStreams().size() == 2; })) << SinkInputs();
 
     const std::string clients = tonedevices::Pactl("list clients");

@@ -39,8 +39,20 @@ struct Device {
 
 inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
 
+// Once the connection it starts has settled, connected or refused: as in the program, whose
+// connection starts long before the first play, so a busy machine's slow first answer is not
+// taken for a silent server.
+inline std::unique_ptr<output::AudioBackend> SettledToneDevice() {
+    auto link = std::make_shared<output::PulseConnection>();
+    testsupport::Eventually([&] {
+        const output::MainloopLock lock = link->Lock();
+        return link->Context() == nullptr || link->Ready() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(link->Context()));
+    });
+    return std::make_unique<output::PulseToneDevice>(link);
+}
+
 inline const Device Devices[] = {
-    {"Server", [] { return std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>()); }},
+    {"Server", SettledToneDevice},
 };
 
 // What the sound server's command-line client prints.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ TEST(ToneDeviceSilentServerTest, ActionsReturnWhileItIsFrozenAndThePlayAfterIsHe
     });
     const bool returned = actions.wait_for(FrozenFor) == std::future_status::ready;
     pause.Resume();
+    // Answering again, after what it held back.
+    ASSERT_TRUE(Eventually([] { return std::system("pactl info >/dev/null 2>&1") == 0; }));
     EXPECT_TRUE(returned) << "the actions waited on the frozen server";
     EXPECT_FALSE(actions.get());
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("does not answer"), std::string::npos);
@@ -128,7 +131,8 @@ protected:
         return false;
     }
 
-    output::PulseToneDevice backend{std::make_shared<output::PulseConnection>()};
+    const std::unique_ptr<AudioBackend> device = SettledToneDevice();
+    AudioBackend& backend = *device;
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 10);
 };
 
