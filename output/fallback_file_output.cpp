@@ -8,16 +8,16 @@ FallbackFileOutput::FallbackFileOutput(std::unique_ptr<FileOutput> preferred, st
     : preferred_(std::move(preferred)), fallback_(std::move(fallback)) {}
 
 bool FallbackFileOutput::Open(const SoundFormat& format) {
-    if (open_ != nullptr) {
-        if (open_->Open(format)) {
-            return true;
-        }
-        open_ = nullptr;
+    // The open device first: it replaces its sound without a gap. Neither is asked twice.
+    FileOutput* tried = open_;
+    if (open_ != nullptr && open_->Open(format)) {
+        return true;
     }
-    // A silent server is not worked around: the other device would only wait on it too.
-    if (preferred_->Open(format)) {
+    open_ = nullptr;
+    if (tried != preferred_.get() && preferred_->Open(format)) {
         open_ = preferred_.get();
-    } else if (!preferred_->Unanswered() && fallback_->Open(format)) {
+    } else if (!preferred_->Unanswered() && tried != fallback_.get() && fallback_->Open(format)) {
+        // A silent server is not worked around: the other device would only wait on it too.
         open_ = fallback_.get();
     }
     return open_ != nullptr;

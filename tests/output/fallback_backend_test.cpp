@@ -1,5 +1,6 @@
 // The tone's device choice: the sound server's when it opens, SDL's otherwise.
 #include "output/fallback_backend.h"
+#include "output/fallback_file_output.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,85 @@ TEST_F(FallbackTest, ASilentServerIsNotWorkedAround) {
     preferred.unanswered = false;
     EXPECT_TRUE(backend.Open(output::FirstDevice, FormatFor(engine::OutputMode::Stereo)));
     EXPECT_EQ(fallbackLog, fakes::Log{"open"});
+}
+
+}  // namespace
+
+namespace {
+
+// A file output that logs its opens and can refuse them, silently or not.
+class FakeFileOutput final : public output::FileOutput {
+public:
+    explicit FakeFileOutput(fakes::Log& log) : log_(log) {}
+
+    bool Open(const output::SoundFormat&) override {
+        log_.push_back("open");
+        return !refuse;
+    }
+    std::size_t Room() override { return 0; }
+    void Write(const float*, std::size_t) override { log_.push_back("write"); }
+    void Finish() override {}
+    bool Sounding() override { return false; }
+    void Close() override { log_.push_back("close"); }
+    bool Lost() override { return false; }
+    bool Unanswered() const override { return unanswered; }
+
+    bool refuse = false;
+    bool unanswered = false;
+
+private:
+    fakes::Log& log_;
+};
+
+struct FileFallbackTest : ::testing::Test {
+    fakes::Log serverLog;
+    fakes::Log otherLog;
+    std::unique_ptr<FakeFileOutput> serverOwned = std::make_unique<FakeFileOutput>(serverLog);
+    std::unique_ptr<FakeFileOutput> otherOwned = std::make_unique<FakeFileOutput>(otherLog);
+    FakeFileOutput& server = *serverOwned;
+    FakeFileOutput& other = *otherOwned;
+    output::FallbackFileOutput output{std::move(serverOwned), std::move(otherOwned)};
+    const output::SoundFormat format{22050, output::UsualSpeakers(2)};
+    const float frame[2] = {0, 0};
+};
+
+// The server where it answers; the other device where it refuses, never where it is silent;
+// a new play asks the open device first, and neither twice.
+TEST_F(FileFallbackTest, ChoosesAtEachPlayAsTheToneDoes) {
+    struct Case {
+        const char* name;
+        bool serverRefuses;
+        bool serverSilent;
+        bool opens;
+        fakes::Log expectedServer;
+        fakes::Log expectedOther;
+    };
+    const Case cases[] = {
+        {"server answers", false, false, true, {"open", "write", "close"}, {}},
+        {"server refuses", true, false, true, {"open"}, {"open", "write", "close"}},
+        {"server silent", true, true, false, {"open"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serverLog.clear();
+        otherLog.clear();
+        server.refuse = c.serverRefuses;
+        server.unanswered = c.serverSilent;
+        EXPECT_EQ(output.Open(format), c.opens);
+        output.Write(frame, 1);
+        output.Close();
+        EXPECT_EQ(serverLog, c.expectedServer);
+        EXPECT_EQ(otherLog, c.expectedOther);
+    }
+
+    serverLog.clear();
+    server.refuse = false;
+    server.unanswered = false;
+    ASSERT_TRUE(output.Open(format));
+    server.refuse = true;  // the server went away between two plays
+    EXPECT_TRUE(output.Open(format));
+    EXPECT_EQ(serverLog, (fakes::Log{"open", "open"}));
+    EXPECT_EQ(otherLog, fakes::Log{"open"});
 }
 
 }  // namespace
