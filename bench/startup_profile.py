@@ -4,7 +4,8 @@ the profile the moment its MENU window is first drawn, then ends it. Instruction
 figures hold on a busy machine too.
 
 Usage: startup_profile.py PROGRAM SOUND_DIR OUT_FILE [callgrind options...]
-Read the result with callgrind_annotate --inclusive=yes OUT_FILE. Run it with PULSE_SERVER
+Read the result with callgrind_annotate --inclusive=yes OUT_FILE. The dump is asked for once the
+frame is seen, so a little of what follows may be in it; --dump-before=FUNCTION cuts exactly. Run it with PULSE_SERVER
 pointing at a server, as at a desktop."""
 
 import os
@@ -47,8 +48,9 @@ def main():
                    if name.startswith(os.path.basename(out) + ".%d." % process.pid))
     if not dumps:
         raise xsession.Failure("callgrind wrote no dump")
-    os.replace(os.path.join(os.path.dirname(out), dumps[-1]), out)
-    for name in dumps[:-1]:
+    # The first: the frame's own, or one asked for earlier with --dump-before=FUNCTION.
+    os.replace(os.path.join(os.path.dirname(out), dumps[0]), out)
+    for name in dumps[1:]:
         os.remove(os.path.join(os.path.dirname(out), name))
     for name in os.listdir(os.path.dirname(out)):
         if name == os.path.basename(out) + ".%d" % process.pid:
