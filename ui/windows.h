@@ -23,11 +23,10 @@ struct Windows {
     TForm2 Form2;
 };
 
-// The same windows as the program starts them: the menu bar is shown and drawn first, and the
-// generator window and the mode dialog, hidden until asked for, are built in that order right
-// after its first frame, so the menu bar is up as soon as a bare window would be. They are built
-// at once if 周波数出力 is pressed before then, and at the latest after FallbackMilliseconds, should
-// the menu bar never be drawn (an unmapped or minimized start). Torn down in reverse, as above.
+// The same windows as the program starts them: the menu bar shown and drawn first, then the
+// hidden generator window and mode dialog built in that order, so that their fields and fonts do
+// not hold the first frame up. Built at once if 周波数出力 is pressed first, and after
+// FallbackMilliseconds should the menu bar never be drawn. Torn down in reverse, as above.
 class StartingWindows final : public QObject {
     Q_OBJECT
 
