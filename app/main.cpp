@@ -21,8 +21,9 @@ void RunProgram(QApplication& app) {
     output::SoundSystem sound;
     output::Program program(
         {sound.ToneDevice(), sound.Player({app::InstalledDataFolder()}), std::make_unique<output::HeapAllocator>()});
-    // The windows after the state they show, so they go first.
-    ui::Windows windows(program, ui::ModalMessageBox);
+    // The windows after the state they show, so they go first; the hidden two after the menu
+    // bar's first frame.
+    ui::StartingWindows windows(program, ui::ModalMessageBox);
     app.exec();
 }
 
