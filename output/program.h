@@ -38,9 +38,16 @@ public:
 private:
     Devices devices_;
     engine::ToneSettings settings_;
-    // A megabyte each: on the heap, all zero until the first start.
-    std::unique_ptr<engine::SampleTable> channel1_ = std::make_unique<engine::SampleTable>();
-    std::unique_ptr<engine::SampleTable> channel2_ = std::make_unique<engine::SampleTable>();
+    struct FreeTable {
+        void operator()(engine::SampleTable* table) const;
+    };
+    using TableHandle = std::unique_ptr<engine::SampleTable, FreeTable>;
+    // A megabyte each, all zero until the first start: pages the system zeroes as they are
+    // first written, so a program that has played nothing holds none of them.
+    static TableHandle ZeroedTable();
+
+    TableHandle channel1_ = ZeroedTable();
+    TableHandle channel2_ = ZeroedTable();
     PlayingFlag playing_ = 0;
     WaveOutput output_;
 };
