@@ -26,11 +26,14 @@ bool SdlFileOutput::Open(const SoundFormat& format) {
         return false;
     }
     held_ = true;
+    const SdlLibrary& sdl = sdl_->Library();
+    sdlCalls_ = &sdl;
     const auto channels = static_cast<Uint8>(DeviceChannelsFor(format));
-    converter_.reset(SDL_NewAudioStream(AUDIO_F32SYS, channels, static_cast<int>(format.rate), AUDIO_S16SYS,
-                                        SdlOutput::Channels, SdlOutput::Rate));
+    converter_ = {sdl.SDL_NewAudioStream(AUDIO_F32SYS, channels, static_cast<int>(format.rate), AUDIO_S16SYS,
+                                         SdlOutput::Channels, SdlOutput::Rate),
+                  sdl.SDL_FreeAudioStream};
     if (!converter_) {
-        report_.Report("cannot convert the sound", SDL_GetError());
+        report_.Report("cannot convert the sound", sdl.SDL_GetError());
         Close();
         return false;
     }
@@ -63,7 +66,7 @@ void SdlFileOutput::Write(const float* frames, std::size_t count) {
         sound = stereo_.data();
         channels = 2;
     }
-    SDL_AudioStreamPut(converter_.get(), sound, static_cast<int>(count * channels * sizeof(float)));
+    sdlCalls_->SDL_AudioStreamPut(converter_.get(), sound, static_cast<int>(count * channels * sizeof(float)));
     Pass(false);
 }
 
@@ -72,14 +75,15 @@ void SdlFileOutput::Finish() {
         return;
     }
     const std::vector<float> padding(EndPaddingFrames * format_.rate / SdlOutput::Rate * DeviceChannelsFor(format_));
-    SDL_AudioStreamPut(converter_.get(), padding.data(), static_cast<int>(padding.size() * sizeof(float)));
-    SDL_AudioStreamFlush(converter_.get());
+    sdlCalls_->SDL_AudioStreamPut(converter_.get(), padding.data(), static_cast<int>(padding.size() * sizeof(float)));
+    sdlCalls_->SDL_AudioStreamFlush(converter_.get());
     Pass(true);
 }
 
 void SdlFileOutput::Pass(bool last) {
-    converted_.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(converter_.get())) / sizeof(std::int16_t));
-    const int got = SDL_AudioStreamGet(converter_.get(), converted_.data(),
+    converted_.resize(static_cast<std::size_t>(sdlCalls_->SDL_AudioStreamAvailable(converter_.get())) /
+                      sizeof(std::int16_t));
+    const int got = sdlCalls_->SDL_AudioStreamGet(converter_.get(), converted_.data(),
                                        static_cast<int>(converted_.size() * sizeof(std::int16_t)));
     const std::size_t frames = got > 0 ? static_cast<std::size_t>(got) / sizeof(std::int16_t) / SdlOutput::Channels : 0;
     // What sounds goes on until the new sound's first frames are there.

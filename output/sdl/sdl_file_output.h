@@ -41,7 +41,8 @@ private:
     bool held_ = false;
     SoundFormat format_;
     std::optional<StereoDownmix> downmix_;
-    std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> converter_{nullptr, SDL_FreeAudioStream};
+    const SdlLibrary* sdlCalls_ = nullptr;  // once held
+    std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> converter_{nullptr, nullptr};
     std::vector<float> stereo_;
     std::vector<std::int16_t> converted_;
     bool replacing_ = false;  // the next sound takes the place of what is queued

@@ -1,7 +1,6 @@
 #include "output/sdl/sdl_output.h"
 
 #include <SDL.h>
-#include <alsa/asoundlib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -23,9 +22,6 @@ constexpr auto LostCheckInterval = std::chrono::milliseconds(250);
 // Far above what opening a device takes; a device that takes longer is not waited for.
 constexpr auto HoldWait = std::chrono::seconds(2);
 constexpr auto EndWait = std::chrono::milliseconds(500);
-
-// alsa-lib prints its own lines on every failed open; the program says why in one.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
@@ -50,7 +46,8 @@ struct SdlOutput::Owner {
     // Under mutex and, while the device is open and running, its lock.
     SdlMix mix;
 
-    bool audioStarted = false;  // the owner's thread alone
+    const SdlLibrary* sdl = nullptr;  // under mutex; set once, by the owner's thread
+    bool audioStarted = false;        // the owner's thread alone
 };
 
 void SDLCALL SdlOutput::Owner::Fill(void* self, Uint8* stream, int bytes) {
@@ -63,13 +60,21 @@ void SDLCALL SdlOutput::Owner::Fill(void* self, Uint8* stream, int bytes) {
 
 // On the owner's thread, without the mutex: opening may take a while.
 bool SdlOutput::Owner::Open(std::string& why) {
+    if (sdl == nullptr) {
+        const SdlLibrary* loaded = SdlLibrary::Load(why);
+        if (loaded == nullptr) {
+            why = "cannot load SDL: " + why;
+            return false;
+        }
+        std::lock_guard lock(mutex);
+        sdl = loaded;
+    }
     if (!audioStarted) {
-        snd_lib_error_set_handler(&QuietAlsa);
         // Audio brings up SDL's events, which would otherwise turn SIGINT and SIGTERM into
         // quit events that nobody reads: the program could no longer be interrupted.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            why = std::string("cannot start SDL audio: ") + SDL_GetError();
+        sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = std::string("cannot start SDL audio: ") + sdl->SDL_GetError();
             return false;
         }
         audioStarted = true;
@@ -84,9 +89,9 @@ bool SdlOutput::Owner::Open(std::string& why) {
     wanted.userdata = &mix;
     // The desktop's default output; SDL converts wherever the hardware differs. It opens
     // paused, so its callback runs only once the holders lock it to reach the mix.
-    const SDL_AudioDeviceID opening = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    const SDL_AudioDeviceID opening = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (opening == 0) {
-        why = SDL_GetError();
+        why = sdl->SDL_GetError();
         return false;
     }
     {
@@ -94,7 +99,7 @@ bool SdlOutput::Owner::Open(std::string& why) {
         id = opening;
         lost = false;
     }
-    SDL_PauseAudioDevice(opening, 0);
+    sdl->SDL_PauseAudioDevice(opening, 0);
     return true;
 }
 
@@ -104,11 +109,11 @@ void SdlOutput::Owner::Close(std::unique_lock<std::mutex>& lock) {
     if (id == 0) {
         return;
     }
-    SDL_PauseAudioDevice(id, 1);
+    sdl->SDL_PauseAudioDevice(id, 1);
     const SDL_AudioDeviceID closing = id;
     id = 0;
     lock.unlock();
-    SDL_CloseAudioDevice(closing);
+    sdl->SDL_CloseAudioDevice(closing);
     lock.lock();
 }
 
@@ -138,7 +143,7 @@ void SdlOutput::Owner::Run() {
             wake.wait(lock, ordered);
             continue;
         }
-        if (!lost && SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) {
+        if (!lost && sdl->SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) {
             lost = true;
         }
         auto next = Clock::now() + LostCheckInterval;
@@ -154,7 +159,7 @@ void SdlOutput::Owner::Run() {
     Close(lock);
     lock.unlock();
     if (audioStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -218,6 +223,11 @@ void SdlOutput::Release(User user) {
     o.wake.notify_one();
 }
 
+const SdlLibrary& SdlOutput::Library() {
+    std::lock_guard lock(owner_->mutex);
+    return *owner_->sdl;
+}
+
 bool SdlOutput::Lost() {
     std::lock_guard lock(owner_->mutex);
     return owner_->lost;
@@ -230,9 +240,9 @@ void SdlOutput::Change(const std::function<void(SdlMix&)>& change) {
         change(o.mix);
         return;
     }
-    SDL_LockAudioDevice(o.id);
+    o.sdl->SDL_LockAudioDevice(o.id);
     change(o.mix);
-    SDL_UnlockAudioDevice(o.id);
+    o.sdl->SDL_UnlockAudioDevice(o.id);
 }
 
 }  // namespace output

@@ -7,6 +7,7 @@
 
 #include "output/loop_playback.h"
 #include "output/reporter.h"
+#include "output/sdl/sdl_library.h"
 #include "output/sdl/sound_ring.h"
 
 namespace output {
@@ -44,6 +45,8 @@ public:
     void Release(User user);
     // True once the device has gone away under its holders.
     bool Lost();
+    // SDL's calls; only while held.
+    const SdlLibrary& Library();
     // Runs `change` on the mix with the callback held off.
     void Change(const std::function<void(SdlMix&)>& change);
 

@@ -39,9 +39,15 @@ TEST_P(DownmixTest, KeepsTheFrontPairAndNeverClips) {
             total += weight;
             const Speaker own = side == 0 ? Speaker::FrontLeft : Speaker::FrontRight;
             const Speaker other = side == 0 ? Speaker::FrontRight : Speaker::FrontLeft;
-            if (speakers[c] == own) EXPECT_GE(weight, 0.5f) << "front, side " << side;
-            if (speakers[c] == other || speakers[c] == Speaker::LowFrequency) EXPECT_EQ(weight, 0.0f);
-            if (speakers[c] == Speaker::FrontCenter) EXPECT_EQ(weight, mix.Weight(1 - side, c));
+            if (speakers[c] == own) {
+                EXPECT_GE(weight, 0.5f) << "front, side " << side;
+            }
+            if (speakers[c] == other || speakers[c] == Speaker::LowFrequency) {
+                EXPECT_EQ(weight, 0.0f);
+            }
+            if (speakers[c] == Speaker::FrontCenter) {
+                EXPECT_EQ(weight, mix.Weight(1 - side, c));
+            }
         }
         EXPECT_LE(total, 1.0f + 1e-6f) << "side " << side;
     }
