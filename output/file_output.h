@@ -45,7 +45,8 @@ public:
 
     // Ready for sound in `format`. Whatever sounds still goes on until the next Write,
     // whose sound then takes its place without a gap. False when no device opened; the
-    // reason is on standard error.
+    // reason is on standard error. A device may open only once the first sound is there
+    // to start it with; if it cannot, it is lost from then on.
     virtual bool Open(const SoundFormat& format) = 0;
     // How many frames Write takes now.
     virtual std::size_t Room() = 0;
@@ -56,7 +57,8 @@ public:
     virtual bool Sounding() = 0;
     // Silent at once, and the device let go.
     virtual void Close() = 0;
-    // True once the device has gone away under the sound (the server went away).
+    // True once the device has gone away under the sound (the server went away), said on
+    // standard error.
     virtual bool Lost() = 0;
     // True after an Open that failed because the sound server is there but does not answer.
     virtual bool Unanswered() const { return false; }

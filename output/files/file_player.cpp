@@ -160,7 +160,6 @@ Next FilePlayer::Player::Tend() {
         return Next::WhenOrdered;
     }
     if (output_->Lost()) {
-        std::fprintf(stderr, "sound files: the sound server went away; the file stopped\n");
         Silence();
         return Next::WhenOrdered;
     }

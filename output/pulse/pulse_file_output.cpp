@@ -146,7 +146,11 @@ void PulseFileOutput::Close() {
 
 bool PulseFileOutput::Lost() {
     const MainloopLock lock = link_->Lock();
-    return stream_->stream.Has() && !stream_->stream.Ready();
+    const bool lost = stream_->stream.Has() && !stream_->stream.Ready();
+    if (lost) {
+        stream_->report.Report("the sound server went away", "the file stopped");
+    }
+    return lost;
 }
 
 bool PulseFileOutput::Unanswered() const {

@@ -1,6 +1,7 @@
 #include "output/sdl/sdl_file_output.h"
 
 #include <algorithm>
+#include <string>
 
 namespace output {
 
@@ -22,18 +23,19 @@ SdlFileOutput::SdlFileOutput(std::shared_ptr<SdlOutput> sdl) : sdl_(std::move(sd
 SdlFileOutput::~SdlFileOutput() { Close(); }
 
 bool SdlFileOutput::Open(const SoundFormat& format) {
-    if (!held_ && !sdl_->Hold(SdlOutput::Files, report_)) {
+    std::string why;
+    const SdlLibrary* sdl = SdlLibrary::Load(why);
+    if (sdl == nullptr) {
+        report_.Report("cannot open the audio device", "cannot load SDL: " + why);
         return false;
     }
-    held_ = true;
-    const SdlLibrary& sdl = sdl_->Library();
-    sdlCalls_ = &sdl;
+    sdlCalls_ = sdl;
     const auto channels = static_cast<Uint8>(DeviceChannelsFor(format));
-    converter_ = {sdl.SDL_NewAudioStream(AUDIO_F32SYS, channels, static_cast<int>(format.rate), AUDIO_S16SYS,
-                                         SdlOutput::Channels, SdlOutput::Rate),
-                  sdl.SDL_FreeAudioStream};
+    converter_ = {sdl->SDL_NewAudioStream(AUDIO_F32SYS, channels, static_cast<int>(format.rate), AUDIO_S16SYS,
+                                          SdlOutput::Channels, SdlOutput::Rate),
+                  sdl->SDL_FreeAudioStream};
     if (!converter_) {
-        report_.Report("cannot convert the sound", sdl.SDL_GetError());
+        report_.Report("cannot convert the sound", sdl->SDL_GetError());
         Close();
         return false;
     }
@@ -44,6 +46,7 @@ bool SdlFileOutput::Open(const SoundFormat& format) {
         downmix_.reset();
     }
     replacing_ = true;
+    refused_ = false;
     return true;
 }
 
@@ -55,7 +58,7 @@ std::size_t SdlFileOutput::Room() {
 }
 
 void SdlFileOutput::Write(const float* frames, std::size_t count) {
-    if (!converter_) {
+    if (!converter_ || refused_) {
         return;
     }
     const float* sound = frames;
@@ -71,7 +74,7 @@ void SdlFileOutput::Write(const float* frames, std::size_t count) {
 }
 
 void SdlFileOutput::Finish() {
-    if (!converter_) {
+    if (!converter_ || refused_) {
         return;
     }
     const std::vector<float> padding(EndPaddingFrames * format_.rate / SdlOutput::Rate * DeviceChannelsFor(format_));
@@ -89,16 +92,28 @@ void SdlFileOutput::Pass(bool last) {
     // What sounds goes on until the new sound's first frames are there.
     const bool replacing = replacing_ && frames > 0;
     replacing_ = replacing_ && !replacing;
+    bool started = false;
     sdl_->Change([&](SdlMix& mix) {
         if (replacing) {
             mix.files.Clear();
         }
         mix.files.Push(converted_.data(), frames);
         mix.files.started = mix.files.started || last || mix.files.Frames() >= PrefillFrames;
+        started = mix.files.started;
     });
+    if (started && !held_) {
+        held_ = sdl_->Hold(SdlOutput::Files, report_);
+        refused_ = !held_;
+        if (refused_) {
+            sdl_->Change([](SdlMix& mix) { mix.files.Clear(); });
+        }
+    }
 }
 
 bool SdlFileOutput::Sounding() {
+    if (!held_) {
+        return false;
+    }
     bool sounding = false;
     sdl_->Change([&](SdlMix& mix) { sounding = mix.files.Frames() > 0; });
     return sounding;
@@ -106,13 +121,23 @@ bool SdlFileOutput::Sounding() {
 
 void SdlFileOutput::Close() {
     converter_.reset();
+    sdl_->Change([](SdlMix& mix) { mix.files.Clear(); });
     if (held_) {
-        sdl_->Change([](SdlMix& mix) { mix.files.Clear(); });
         sdl_->Release(SdlOutput::Files);
         held_ = false;
     }
 }
 
-bool SdlFileOutput::Lost() { return sdl_->Lost(); }
+// The device that would not open was said at the time.
+bool SdlFileOutput::Lost() {
+    if (refused_) {
+        return true;
+    }
+    const bool lost = held_ && sdl_->Lost();
+    if (lost) {
+        report_.Report("the sound device went away", "the file stopped");
+    }
+    return lost;
+}
 
 }  // namespace output

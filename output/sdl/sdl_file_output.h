@@ -16,7 +16,8 @@ namespace output {
 // Sound files through SDL, where no sound server answers, mixed into the tone's device:
 // converted on the player's thread to the device's format (more than two channels
 // downmixed first), and started only with a fifth of a second queued, so it does not run
-// dry at its start.
+// dry at its start. A closed device is opened only then: one opened earlier would have
+// filled its card's buffer with silence, heard before the sound.
 class SdlFileOutput final : public FileOutput {
 public:
     explicit SdlFileOutput(std::shared_ptr<SdlOutput> sdl);
@@ -33,12 +34,14 @@ public:
     bool Lost() override;
 
 private:
-    // Converted sound, whatever the converter has, into the device's ring.
+    // Converted sound, whatever the converter has, into the device's ring; the device held
+    // once the sound is ready to start.
     void Pass(bool last);
 
     std::shared_ptr<SdlOutput> sdl_;
     Reporter report_{"sound files"};
     bool held_ = false;
+    bool refused_ = false;  // the device would not open for this sound
     SoundFormat format_;
     std::optional<StereoDownmix> downmix_;
     const SdlLibrary* sdlCalls_ = nullptr;  // once held

@@ -223,11 +223,6 @@ void SdlOutput::Release(User user) {
     o.wake.notify_one();
 }
 
-const SdlLibrary& SdlOutput::Library() {
-    std::lock_guard lock(owner_->mutex);
-    return *owner_->sdl;
-}
-
 bool SdlOutput::Lost() {
     std::lock_guard lock(owner_->mutex);
     return owner_->lost;

@@ -45,8 +45,6 @@ public:
     void Release(User user);
     // True once the device has gone away under its holders.
     bool Lost();
-    // SDL's calls; only while held.
-    const SdlLibrary& Library();
     // Runs `change` on the mix with the callback held off.
     void Change(const std::function<void(SdlMix&)>& change);
 
