@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/tone_ranges.h"
+#include "ui/bring_to_front.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/held_controls.h"
@@ -96,9 +97,7 @@ void TForm3::Button2Click() {
     if (modeDialog_ == nullptr) {
         return;
     }
-    modeDialog_->show();
-    modeDialog_->raise();
-    modeDialog_->activateWindow();
+    BringToFront(*modeDialog_);
 }
 
 void TForm3::BitBtn4Click() { links_.waveOutput.StartOutput(*this); }
