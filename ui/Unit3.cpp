@@ -29,7 +29,8 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Form3"));
     move(WindowPosition);
-    resize(ClientSize);
+    // The controls sit where they were designed; a larger window would only be empty.
+    setFixedSize(ClientSize);
     setFont(PixelFont(PGothic, WindowFontPixels));
     SetBackground(this, Silver);
     CreateTopRow();
