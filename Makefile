@@ -2,26 +2,38 @@ BUILD_DIR := build
 JOBS := $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run test bench soak clean sanitize sanitize-thread
+.PHONY: deps test-deps build build-all run test bench soak clean sanitize sanitize-thread
 
+# What building and running the program need; the tests need more (scripts/install-deps).
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run
 
+test-deps:
+	@scripts/install-deps test
+
+# The program and what installing it adds. A build folder first made here leaves out the tests,
+# whose packages running does not need; `make test` adds them to it.
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@test -f $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tonegen desktop_files
+
+# Everything: the program, the tests, the benchmarks and the soak run.
+build-all: test-deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	@scripts/run-program
 
-test: build
+test: build-all
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build-all
 	@scripts/bench $(BUILD_DIR)
 
 # Not part of the tests: a minute of sound beside a heavy load, then the figures at rest.
-soak: build
+soak: build-all
 	@scripts/soak $(BUILD_DIR)
 
 # Every test on a build with AddressSanitizer and UndefinedBehaviorSanitizer; a report fails it.
@@ -34,7 +46,7 @@ SANITIZE_ENV := \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
 
-sanitize: deps
+sanitize: test-deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONEGEN_SANITIZE=address >/dev/null
 	@env $(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@env $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
@@ -43,7 +55,7 @@ sanitize: deps
 TSAN_DIR := build-tsan
 TSAN_ENV := TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$(CURDIR)/tests/support/tsan.supp
 
-sanitize-thread: deps
+sanitize-thread: test-deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONEGEN_SANITIZE=thread >/dev/null
 	@env $(TSAN_ENV) cmake --build $(TSAN_DIR) -j $(JOBS)
 	@env $(TSAN_ENV) ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
@@ -77,7 +89,7 @@ PACKAGE_DIR := $(BUILD_DIR)/deb-$(ARCH)
 
 package-deps:
 ifeq ($(ARCH),$(NATIVE_ARCH))
-	@scripts/install-deps
+	@scripts/install-deps test
 else
 	@scripts/install-cross-deps $(ARCH)
 endif

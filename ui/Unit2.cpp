@@ -1,6 +1,7 @@
 #include "ui/Unit2.h"
 
 #include <QKeyEvent>
+#include <QWindow>
 
 #include "ui/Unit2_layout.h"
 #include "ui/controls.h"
@@ -90,6 +91,10 @@ void TForm2::Button1Click() { hide(); }
 void TForm2::Button2Click() { hide(); }
 
 void TForm2::showEvent(QShowEvent* event) {
+    // Owned by the generator window but not its transient, so that a window manager which
+    // minimises a transient with all it is transient for (openbox) leaves the generator be.
+    // Qt has made the native window by now and tells the window manager once this returns.
+    if (QWindow* window = windowHandle()) window->setTransientParent(nullptr);
     (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->setFocus();
     QDialog::showEvent(event);
 }

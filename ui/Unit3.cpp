@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/tone_ranges.h"
+#include "ui/bring_to_front.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/held_controls.h"
@@ -28,7 +29,8 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Form3"));
     move(WindowPosition);
-    resize(ClientSize);
+    // The controls sit where they were designed; a larger window would only be empty.
+    setFixedSize(ClientSize);
     setFont(PixelFont(PGothic, WindowFontPixels));
     SetBackground(this, Silver);
     CreateTopRow();
@@ -96,9 +98,7 @@ void TForm3::Button2Click() {
     if (modeDialog_ == nullptr) {
         return;
     }
-    modeDialog_->show();
-    modeDialog_->raise();
-    modeDialog_->activateWindow();
+    BringToFront(*modeDialog_);
 }
 
 void TForm3::BitBtn4Click() { links_.waveOutput.StartOutput(*this); }

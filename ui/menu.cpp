@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
+#include "ui/bring_to_front.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
@@ -46,9 +47,7 @@ void TForm1::Button1Click() {
     if (generator_ == nullptr) {
         return;
     }
-    generator_->show();
-    generator_->raise();
-    generator_->activateWindow();
+    BringToFront(*generator_);
 }
 
 void TForm1::Button4Click() {

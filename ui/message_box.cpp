@@ -36,6 +36,9 @@ void ModalMessageBox(QWidget& owner, const QString& text, const QString& caption
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
     box.exec();
+    // The keyboard goes back to the window the box stood over, to the control it left. A
+    // window manager does so itself; without one the keyboard would stay with the closed box.
+    if (owner.isVisible()) owner.activateWindow();
 }
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 namespace ui {
 
 OuterSize::OuterSize(QWidget& window, QSize outer) : QObject(&window), window_(window), outer_(outer) {
-    window_.resize(outer_);
+    window_.setFixedSize(outer_);
     window_.installEventFilter(this);
 }
 
@@ -15,7 +15,7 @@ bool OuterSize::eventFilter(QObject*, QEvent* event) {
         const QSize frame = window_.frameGeometry().size() - window_.size();
         if (frame != frame_) {
             frame_ = frame;
-            window_.resize(outer_ - frame);
+            window_.setFixedSize(outer_ - frame);
         }
     }
     return false;

@@ -6,9 +6,10 @@
 
 namespace ui {
 
-// Keeps a top-level window's outer size, frame included, at its designed size. The frame is
-// known only once a window manager has framed the window, so the client is resized whenever
-// the frame's size changes; with no window manager the client is the whole outer size.
+// Keeps a top-level window's outer size, frame included, at its designed size, and the user
+// from resizing it. The frame is known only once a window manager has framed the window, so the
+// client's fixed size is set again whenever the frame's size changes; with no window manager the
+// client is the whole outer size.
 class OuterSize final : public QObject {
 public:
     OuterSize(QWidget& window, QSize outer);

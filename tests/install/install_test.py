@@ -108,10 +108,10 @@ def check_package(prefix, version):
             fail("installed but not packaged: %s; packaged but not installed: %s"
                  % (sorted(set(installed) - set(packaged)), sorted(set(packaged) - set(installed))))
         print("package holds the %d installed files" % len(installed))
-        _, fields = run("dpkg-deb", "--field", deb, "Version", "Depends")
+        _, fields = run("dpkg-deb", "--field", deb, "Version", "Depends", "Recommends")
         print(fields.strip())
         for needed in ("Version: " + version, "fonts-ipafont-gothic", "sound-theme-freedesktop", "libqt6widgets6",
-                       "libsdl2-2.0", "libpulse0", "libsndfile1"):
+                       "libsdl2-2.0", "libpulse0", "libsndfile1", "Recommends: qt6-wayland"):
             if needed not in fields:
                 fail("the package's control fields lack " + needed)
         unpacked = os.path.join(scratch, "unpacked")

@@ -10,6 +10,7 @@
 
 #include "engine/tone_ranges.h"
 #include "tests/support/played_block.h"
+#include "tests/ui/box_answerer.h"
 #include "tests/ui/fakes.h"
 #include "tests/ui/keyboard.h"
 #include "ui/announcer.h"
@@ -119,6 +120,28 @@ TEST(KeyboardOnly, ScrollBarKeysReachBothEndsWithOneChangeEach) {
     Key(Qt::Key_PageDown);
     EXPECT_EQ(p.settings.channel2.frequency, engine::MinimumFrequency);
     EXPECT_EQ(p.backend.resets, 2);
+}
+
+// With no device each start fails and says so in a box; once it is answered the keys reach the
+// scroll bar again, also where no window manager hands the keyboard back (as here).
+TEST(KeyboardOnly, ScrollBarKeysStillActAfterEachFailedStart) {
+    Program p;
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    ASSERT_TRUE(TabTo(p.form3.ScrollBar1));
+    p.backend.refuseOpen = true;
+    p.thenShow = ui::ModalMessageBox;
+    fakes::BoxAnswerer answerer(std::chrono::milliseconds(0));
+
+    p.form3.BitBtn4->click();  // ▶, as with the mouse: the keyboard stays on the scroll bar
+    for (int frequency : {401, 402}) {
+        ASSERT_TRUE(fakes::WaitActive(p.form3));
+        ASSERT_EQ(Focused(), p.form3.ScrollBar1);
+        Key(Qt::Key_Right);  // a restart, failing again
+        EXPECT_EQ(p.settings.channel1.frequency, frequency);
+    }
+    ASSERT_TRUE(fakes::WaitActive(p.form3));
+    EXPECT_EQ(answerer.answered, 3);
+    EXPECT_EQ(p.messages.size(), 3u);
 }
 
 TEST(KeyboardOnly, UpDownKeysStopAtZeroWithoutWrapping) {
