@@ -12,6 +12,9 @@ constexpr pa_usec_t WindowSilenceMicroseconds = 80'000;
 constexpr pa_usec_t BackgroundSilenceMicroseconds = 1'000'000;
 // A server that keeps answering but never gets there.
 constexpr pa_usec_t WaitMicroseconds = 5'000'000;
+// While a wait lasts, the server is asked something small this often, so that one that is
+// busy (making a stream takes PipeWire more than one cycle of its graph) still answers.
+constexpr pa_usec_t ProbeMicroseconds = 25'000;
 
 }  // namespace
 
@@ -61,9 +64,21 @@ void PulseConnection::Answered(void* self) {
     pa_threaded_mainloop_signal(link->loop_.get(), 0);
 }
 
-// Waits on the main loop while the server keeps answering: at most the caller's silence
-// past its last answer, and WaitMicroseconds in all, so that a server that hangs cannot
-// hang the caller, while one that is only slow on a busy machine is still waited for.
+// Asks the connected server for its name: the answer only tells that it is there.
+void PulseConnection::Probe() {
+    if (!Ready()) {
+        return;
+    }
+    auto answered = [](pa_context*, const pa_server_info*, void* self) { Answered(self); };
+    if (pa_operation* probe = pa_context_get_server_info(context_.get(), answered, this)) {
+        pa_operation_unref(probe);
+    }
+}
+
+// Waits on the main loop while the server keeps answering, probed as it is waited for: at
+// most the caller's silence past its last answer, and WaitMicroseconds in all, so that a
+// server that hangs cannot hang the caller, while one that is only slow on a busy machine
+// is still waited for.
 bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state, Patience patience) {
     const pa_usec_t silenceMicroseconds =
         patience == Patience::Window ? WindowSilenceMicroseconds : BackgroundSilenceMicroseconds;
@@ -82,6 +97,15 @@ bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state
     pa_timeval_add(pa_gettimeofday(&silentFrom), silenceMicroseconds);
     pa_time_event* overall = Api()->time_new(Api(), &giveUp, expire, &timeout);
     pa_time_event* silence = Api()->time_new(Api(), &silentFrom, expire, &timeout);
+    auto probe = [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self) {
+        static_cast<PulseConnection*>(self)->Probe();
+        timeval next{};
+        pa_timeval_add(pa_gettimeofday(&next), ProbeMicroseconds);
+        api->time_restart(event, &next);
+    };
+    timeval firstProbe{};
+    pa_timeval_add(pa_gettimeofday(&firstProbe), ProbeMicroseconds);
+    pa_time_event* prober = Api()->time_new(Api(), &firstProbe, probe, this);
     std::uint64_t seen = answers_;
     unanswered_ = false;
     while (!done(state) && !timeout.passed) {
@@ -92,6 +116,7 @@ bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state
             Api()->time_restart(silence, &silentFrom);
         }
     }
+    Api()->time_free(prober);
     Api()->time_free(silence);
     Api()->time_free(overall);
     const bool reached = done(state);

@@ -17,8 +17,9 @@ namespace output {
 // It is the one judge of the server: Ready says whether it is there, Unanswered whether it
 // is there but silent. A server that has said nothing for a while is taken to be stopped or
 // hung: for 80 ms when the window waits, for a second when the player's thread does, as it
-// holds nothing up and a busy machine may keep the server from answering sooner. One that
-// keeps answering is waited for up to 5 s.
+// holds nothing up and a busy machine may keep the server from answering sooner. While a
+// caller waits, the server is asked something small every 25 ms, so one that is only busy
+// keeps answering; one that keeps answering is waited for up to 5 s.
 class PulseConnection {
 public:
     enum class Patience { Window, Background };
@@ -56,6 +57,7 @@ public:
 private:
     pa_mainloop_api* Api() const { return pa_threaded_mainloop_get_api(loop_.get()); }
     bool BeginConnect();
+    void Probe();
     bool WaitFor(bool (*done)(const void* state), const void* state, Patience patience);
 
     // Guarded by the main loop's lock, but for loop_, set before anything else.
