@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "bench/server_script.h"
 #include "engine/tone.h"
 #include "output/program.h"
 #include "output/sound_system.h"
+#include "tests/support/server_script.h"
 #include "tests/support/stand_ins.h"
 
 namespace {
@@ -22,7 +22,7 @@ void WhileFrozen(benchmark::State& state, Action action) {
         {sound.ToneDevice(), std::make_unique<testsupport::SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
     output::WaveOutput& wave = program.Output();
     testsupport::CountingOwner owner;
-    if (!bench::ServerScript("pause")) {
+    if (!testsupport::RunServerScript("pause")) {
         state.SkipWithError("no test server to freeze");
         return;
     }
@@ -37,7 +37,7 @@ void WhileFrozen(benchmark::State& state, Action action) {
             wave.RestartIfPlaying(owner);
         }
     }
-    bench::ServerScript("resume");
+    testsupport::RunServerScript("resume");
     wave.StopAndClearPlaying();
 }
 

@@ -16,16 +16,18 @@
 #include <thread>
 #include <vector>
 
-#include "bench/server_script.h"
+#include "engine/tone.h"
 #include "output/sound_system.h"
 #include "output/files/wav_header.h"
+#include "tests/support/process_status.h"
+#include "tests/support/server_script.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t FileRate = 22050;                 // samples per second
+constexpr std::uint32_t FileRate = engine::SampleRate;    // samples per second
 constexpr output::PcmLayout FileLayout{FileRate, 1, 8};   // mono, 8-bit
 constexpr std::uint32_t LargeFileBytes = 100u << 20;      // 100 MB of samples
 constexpr std::uint32_t SmallFileBytes = FileRate / 2;    // half a second, 8-bit mono
@@ -72,18 +74,6 @@ bool UsePulse(benchmark::State& state) {
     return true;
 }
 
-// A figure from /proc/self/status, in kB.
-double StatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::stod(line.substr(prefix.size()));
-        }
-    }
-    return 0;
-}
-
 // One press of TEST or 再生 with a file of the given size, as the window calls it, while
 // a file plays already.
 void Play(benchmark::State& state, const fs::path& file) {
@@ -92,12 +82,12 @@ void Play(benchmark::State& state, const fs::path& file) {
     }
     output::SoundSystem sound;
     const std::unique_ptr<output::SoundPlayer> player = sound.Player();
-    const double rssBefore = StatusKb("VmRSS");
+    const double rssBefore = static_cast<double>(testsupport::StatusKb("VmRSS"));
     for (auto _ : state) {
         player->PlayLooping(file.string());
     }
     player->Stop();
-    state.counters["peak_growth_mb"] = (StatusKb("VmHWM") - rssBefore) / KbPerMb;
+    state.counters["peak_growth_mb"] = (static_cast<double>(testsupport::StatusKb("VmHWM")) - rssBefore) / KbPerMb;
 }
 
 void PlayLargeFile(benchmark::State& state) { Play(state, WavFile("sound_player_bench_large.wav", LargeFileBytes)); }
@@ -166,7 +156,7 @@ void PlayAndStopWhileTheServerIsSilent(benchmark::State& state) {
     const fs::path file = WavFile("sound_player_bench_small.wav", SmallFileBytes);
     output::SoundSystem sound;  // outlives the silence: the player's thread may wait on the server
     const std::unique_ptr<output::SoundPlayer> player = sound.Player();
-    if (!bench::ServerScript("pause")) {
+    if (!testsupport::RunServerScript("pause")) {
         state.SkipWithError("no test server to freeze (TONEGEN_TEST_SERVER_SCRIPT, TONEGEN_TEST_SERVER_DIR)");
         return;
     }
@@ -174,7 +164,7 @@ void PlayAndStopWhileTheServerIsSilent(benchmark::State& state) {
         player->PlayLooping(file.string());
         player->Stop();
     }
-    bench::ServerScript("resume");
+    testsupport::RunServerScript("resume");
 }
 
 // Playback streams on the sound server; only this program's while the benchmark runs alone.

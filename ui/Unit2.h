@@ -1,3 +1,12 @@
+// The mode dialog, Form2 (titled "MODE"), by its designed names. Positions: form2_layout in
+// ui/Unit2_layout.h, under the same names.
+//
+//   name          the user sees   handler            layout
+//   GroupBox1     MODE group      -                  on the dialog
+//   RadioButton1  MONORAL         RadioButton1Click  GroupBox1
+//   RadioButton2  STEREO          RadioButton2Click  GroupBox1
+//   Button1       OK (Enter)      Button1Click       on the dialog
+//   Button2       ｷｬﾝｾﾙ (Escape)  Button2Click       on the dialog
 #pragma once
 
 #include <QDialog>

@@ -114,6 +114,7 @@ void TForm3::Button3Click() { hide(); }
 // Text being typed is only text: it takes effect when the field is left or Enter is pressed.
 void TForm3::Edit1Change() {}
 
+// As Edit1Change, for the right channel's field.
 void TForm3::Edit4Change() {}
 
 void TForm3::Edit1Exit() { ApplyTypedFrequency(Edit1, ScrollBar1); }
@@ -193,6 +194,7 @@ void TForm3::BitBtn8Click() { links_.settings.channel2.waveKind = engine::WaveKi
 
 void TForm3::BitBtn9Click() { links_.settings.channel2.waveKind = engine::WaveKind::Sawtooth; }
 
+// The red dots (BitBtn6, and BitBtn10 with it) are decoration: a click on one does nothing.
 void TForm3::BitBtn6Click() {}
 
 void TForm3::PaintBox1Paint(QPainter& painter) { PaintScope(painter, ScopeSource::Channel1); }

@@ -1,3 +1,35 @@
+// The generator window, Form3 (titled "Form3", "WaveIn1" while playing), by its designed names.
+// The upper section is the RIGHT channel (channel2, settings.channel2), the lower the left.
+// Positions: form3_layout in ui/Unit3_layout.h, under the same names.
+//
+//   name        the user sees                  handler                        layout
+//   Button2     MODE                           Button2Click                   window, top row
+//   Edit7       mode field (　STEREO/MONORAL)  -                              window, top row
+//   BitBtn4     ▶ (play the tone)              BitBtn4Click                   window, top row
+//   BitBtn5     ❚❚ (stop tone and files)       BitBtn5Click                   window, top row
+//   Button4     TEST (loops TEST.wav)          Button4Click                   window, top row
+//   Button1     再生 (loops _temp.wav)         Button1Click                   window, top row
+//   Button3     終了 (hides the window)        Button3Click                   window, top row
+//   Edit4       right frequency field          Edit4Change (none), Edit4Exit  Panel3
+//   ScrollBar2  right frequency, 0-2000 Hz     ScrollBar2Change               Panel3
+//   UpDown2     right amplitude arrows         UpDown2Click                   Panel3
+//   Edit5       right 波長 (wavelength)        -                              window, over Panel3
+//   BitBtn7-9   right sine, square, sawtooth   BitBtn7Click-9Click            Panel3
+//   BitBtn10    right red dot (decoration)     BitBtn6Click (nothing)         Panel3
+//   Label2      振幅 beside Edit6              -                              window, right section
+//   Edit6       right amplitude field          Edit6Exit                      window, right section
+//   PaintBox2   right scope                    PaintBox2Paint                 Panel4
+//   Edit1       left frequency field           Edit1Change (none), Edit1Exit  Panel1
+//   ScrollBar1  left frequency, 0-2000 Hz      ScrollBar1Change               Panel1
+//   UpDown1     left amplitude arrows          UpDown1Click                   Panel1
+//   Edit2       left 波長 (wavelength)         -                              Panel1
+//   BitBtn1-3   left sine, square, sawtooth    BitBtn1Click-3Click            Panel1
+//   BitBtn6     left red dot (decoration)      BitBtn6Click (nothing)         Panel1
+//   Label1      振幅 beside Edit3              -                              window, left section
+//   Edit3       left amplitude field           Edit3Exit                      window, left section
+//   PaintBox1   left scope                     PaintBox1Paint                 Panel2
+//   PaintBox3   the sum's scope                PaintBox3Paint                 Panel5 (bottom)
+//   Bevel1/2, Panel1-5: frames of the sections, nothing to press.
 #pragma once
 
 #include <QFrame>

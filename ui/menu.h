@@ -1,3 +1,9 @@
+// The menu bar, Form1 (titled "MENU"), by its designed names. Positions: form1_layout in
+// ui/menu_layout.h, under the same names.
+//
+//   name     the user sees                     handler       layout
+//   Button1  周波数出力 (shows the generator)  Button1Click  on the window
+//   Button4  終了 (ends the program)           Button4Click  on the window
 #pragma once
 
 #include <QPushButton>

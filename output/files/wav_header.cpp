@@ -2,12 +2,13 @@
 
 #include <cstddef>
 
+#include "output/audio_backend.h"
+
 namespace output {
 
 namespace {
 
 constexpr std::uint32_t FormatChunkBytes = 16;
-constexpr std::uint16_t PcmFormatTag = 1;
 constexpr std::uint32_t BitsPerByte = 8;
 
 // Writes little-endian fields one after another.

@@ -115,22 +115,38 @@ def sounding_from(data):
     return start
 
 
+# Lost capture cycles: the rule of tests/support/sound_bytes.h, with its limits.
+MOST_LOST_CYCLES = 8
+RESYNC_BYTES = 64
+STRAY_SILENCE_BYTES = 4
+
+
+def capture_cycle_bytes():
+    return int(os.environ.get("TONEGEN_TEST_CAPTURE_CYCLE_BYTES", "0"))
+
+
+def whole_cycles(length, cycle):
+    return any(abs(length - k * cycle) <= 2 * STRAY_SILENCE_BYTES for k in range(1, MOST_LOST_CYCLES + 1))
+
+
+def resyncs(played, a, looped, e):
+    need = min(RESYNC_BYTES, len(played) - a, len(looped) - e)
+    return need > 0 and played[a:a + need] == looped[e:e + need]
+
+
 def lost_cycles(played, looped, at, cycle):
-    """Where the recording lost whole cycles of the server's at byte `at` (PipeWire does under
-    load, even for its own clients): the positions to go on from in each, or None."""
-    start = at
-    while start > 0 and played[start - 1] == 128:
-        start -= 1
+    """Where the recording lost whole cycles of the server's at byte `at`: the positions to go
+    on from in each, or None."""
+    # Silence in the lost cycles' place, both going on after it.
     end = at
     while end < len(played) and played[end] == 128:
         end += 1
-    # Silence in the lost cycles' place, the tone going on after them where it would have been.
-    if end - start >= cycle // 2 and played[end:end + 64] == looped[end:end + 64]:
+    if end > at and whole_cycles(end - at, cycle) and resyncs(played, end, looped, end):
         return end, end
     # Or the cycles missing altogether.
-    for skip in range(cycle, 9 * cycle, cycle):
-        if played[at:at + 64] == looped[at + skip:at + skip + 64]:
-            return at, at + skip
+    for k in range(1, MOST_LOST_CYCLES + 1):
+        if resyncs(played, at, looped, at + k * cycle):
+            return at, at + k * cycle
     return None
 
 
@@ -143,7 +159,7 @@ def check_tone(captured, loop):
     if offset != 2:
         fail("the captured sound is not the default stereo tone from its first byte (found at %d)" % offset)
     looped = (loop * (len(played) // LOOP_BYTES + 3))[offset:]
-    cycle = int(os.environ.get("TONEGEN_TEST_CAPTURE_CYCLE_BYTES", "0"))
+    cycle = capture_cycle_bytes()
     i = j = 0
     while i < len(played):
         if played[i] == looped[j]:

@@ -13,21 +13,13 @@
 
 namespace fakes {
 
-struct Message {
-    std::string text;
-    std::string caption;
-    output::MessageButtons buttons;
-    output::MessageIcon icon;
-    friend bool operator==(const Message&, const Message&) = default;
-};
-
 class Owner final : public output::WaveOwner {
 public:
     explicit Owner(Log& log) : log_(log) {}
     void ShowMessage(const std::string& text, const std::string& caption, output::MessageButtons buttons,
                      output::MessageIcon icon) override {
         log_.push_back("message");
-        messages.push_back({text, caption, buttons, icon});
+        messages.push_back({text, caption, icon, buttons});
     }
     void SetCaption(const std::string& text) override { caption = text; }
     void TablesRebuilt() override {}

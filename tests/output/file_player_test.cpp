@@ -73,11 +73,12 @@ TEST_F(FilePlayerTest, ANewPlayReplacesWhatPlays) {
         return Ended(so_far) && SoundOnly(so_far).size() > quietHeard.size() + loudHeard.size();
     }));
 
-    // The first file up to where it was cut off, then the second from its first byte, once.
+    // The first file up to where it was cut off, then the second from its first byte, once;
+    // each without a gap, whatever silence lies between them.
     const Bytes sound = Levels(capture.Bytes());
     const std::size_t cut = Follow(sound, Repeated(quietHeard, sound.size() / quietHeard.size() + 1)).actual;
     ASSERT_GE(cut, quietHeard.size());
-    EXPECT_TRUE(Matches(From(sound, cut), loudHeard));
+    EXPECT_TRUE(Matches(Sound(From(sound, cut)), loudHeard));
 }
 
 TEST_F(FilePlayerTest, StopSilencesALoopingFile) {
@@ -152,6 +153,7 @@ class FilePlayerServerRestartTest : public ::testing::Test {
 protected:
     FilePlayerServerRestartTest() { WriteFile(file, Wav(quiet)); }
 
+    // Fatal failures return from here only: call it in ASSERT_NO_FATAL_FAILURE.
     void ExpectPlayHeardAfterTheRestart() {
         PulseCapture capture;
         ASSERT_TRUE(capture.Started()) << "parec does not record from the restarted server";
@@ -192,7 +194,7 @@ TEST_F(FilePlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     }
 
     ASSERT_TRUE(outage.Restart());
-    ExpectPlayHeardAfterTheRestart();
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayHeardAfterTheRestart());
 }
 
 // The server goes away under a looping file: the file stops, and after the restart a play is heard.
@@ -204,7 +206,7 @@ TEST_F(FilePlayerServerRestartTest, AFileThatWasPlayingWhenTheServerWentIsHeardA
         ASSERT_TRUE(outage.Stopped());
     }
 
-    ExpectPlayHeardAfterTheRestart();
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayHeardAfterTheRestart());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "output/sound_system.h"
 #include "tests/output/sound_files.h"
+#include "tests/support/process_status.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -45,17 +46,6 @@ void WriteLargeWav(const fs::path& path, const LargeFile& file) {
         out << WavHeader(file.claimedBytes, 2, 16);
     }
     fs::resize_file(path, output::WavHeaderBytes + static_cast<std::uintmax_t>(file.actualBytes));
-}
-
-// A figure from /proc/self/status, in kB.
-long StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::stol(line.substr(field.size() + 1));
-        }
-    }
-    return -1;
 }
 
 class LargeSoundFileTest : public ::testing::TestWithParam<LargeFile> {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/loop_playback.h"
+#include "tests/support/sound_bytes.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using output::FillStereoS16FromLoop;
 using output::LoopBuffer;
 using output::PlaybackOf;
 
-constexpr std::uint8_t Silence = 0x80;
+using testsupport::Silence;
 constexpr std::uint32_t LoopFlags = output::LoopBegin | output::LoopEnd;
 
 std::vector<std::uint8_t> Ramp(std::size_t count) {
@@ -40,11 +41,9 @@ std::vector<std::uint8_t> Drain(output::LoopPlayback& playback, std::size_t tota
     return bytes;
 }
 
-std::vector<std::uint8_t> Repeated(const std::vector<std::uint8_t>& data, std::size_t times, std::size_t silence) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < times; ++i) {
-        out.insert(out.end(), data.begin(), data.end());
-    }
+std::vector<std::uint8_t> RepeatedThenSilence(const std::vector<std::uint8_t>& data, std::size_t times,
+                                              std::size_t silence) {
+    std::vector<std::uint8_t> out = testsupport::Repeated(data, times);
     out.insert(out.end(), silence, Silence);
     return out;
 }
@@ -66,7 +65,7 @@ TEST_P(LoopPlaybackTest, PlaysTheBufferAsOftenAsMarkedThenSilence) {
     auto playback = PlaybackOf(LoopBuffer{data.data(), 60, c.flags, c.loops}, 2);
 
     const std::vector<std::uint8_t> first60(data.begin(), data.begin() + 60);
-    EXPECT_EQ(Drain(playback, 60 * c.passes + 500, 38), Repeated(first60, c.passes, 500));
+    EXPECT_EQ(Drain(playback, 60 * c.passes + 500, 38), RepeatedThenSilence(first60, c.passes, 500));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, LoopPlaybackTest,
@@ -84,7 +83,7 @@ TEST(LoopPlayback, MonoIsHeardOnBothSides) {
     for (std::uint8_t sample : data) {
         frames.insert(frames.end(), {sample, sample});
     }
-    EXPECT_EQ(Drain(playback, 2 * 100 + 40, 22), Repeated(frames, 2, 40));
+    EXPECT_EQ(Drain(playback, 2 * 100 + 40, 22), RepeatedThenSilence(frames, 2, 40));
 }
 
 TEST(LoopPlayback, CopyStopsWhereTheLoopsRunOut) {

@@ -46,18 +46,11 @@ inline std::string Wav(const Bytes& samples) {
     return WavHeader(static_cast<std::uint32_t>(samples.size())) + std::string(samples.begin(), samples.end());
 }
 
-inline Bytes Repeated(const Bytes& bytes, std::size_t times) {
-    Bytes out;
-    for (std::size_t i = 0; i < times; ++i) {
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
-    return out;
-}
-
-// The sound as coarse levels, so files and their order can be compared exactly.
+// The sound as coarse levels, so files and their order can be compared exactly; silence
+// inside it stays, at the level of silence.
 inline Bytes Levels(const Bytes& recording) {
     Bytes levels;
-    for (std::uint8_t b : SoundOnly(recording)) {
+    for (std::uint8_t b : Sound(recording)) {
         levels.push_back(static_cast<std::uint8_t>(Silence + std::lround((b - Silence) / double(LevelStep))));
     }
     return levels;
@@ -68,11 +61,6 @@ inline Bytes HeardLevels(const Bytes& samples) { return Levels(AsHeard(samples, 
 
 inline bool Ended(const Bytes& recording) {
     return SoundEnd(recording) > 0 && TrailingSilence(recording) >= EndedAfterSilence;
-}
-
-// The recording from `start` on.
-inline Bytes From(const Bytes& recording, std::size_t start) {
-    return Bytes(recording.begin() + static_cast<std::ptrdiff_t>(start), recording.end());
 }
 
 }  // namespace testsupport

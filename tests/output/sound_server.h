@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/server_script.h"
+
 namespace testsupport {
 
 // What a command prints on its standard output.
@@ -36,18 +38,6 @@ bool Eventually(Condition holds, std::chrono::seconds timeout = std::chrono::sec
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
-}
-
-// Runs the test server's script with `what` (start, stop, pause, resume).
-inline bool RunServerScript(const char* what) {
-    // ctest names the script and the folder of the server this run plays on.
-    const char* script = std::getenv("TONEGEN_TEST_SERVER_SCRIPT");
-    const char* folder = std::getenv("TONEGEN_TEST_SERVER_DIR");
-    if (script == nullptr || folder == nullptr) {
-        return false;
-    }
-    const std::string command = std::string(script) + " " + what + " " + folder;
-    return std::system(command.c_str()) == 0;
 }
 
 // Stops the test server and starts it again when asked or at the latest when destroyed,

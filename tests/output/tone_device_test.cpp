@@ -58,9 +58,8 @@ TEST_P(ToneDeviceTest, PlaysTheWholeBlockFromItsFirstByteThenLoops) {
         backend->Close();
         ASSERT_TRUE(WaitForQuiet());
 
-        const Bytes sound = SoundOnly(capture.Bytes());
-        const Bytes heard(sound.begin() + static_cast<std::ptrdiff_t>(before),
-                          sound.begin() + static_cast<std::ptrdiff_t>(before + expected.size()));
+        const Bytes recording = capture.Bytes();
+        const Bytes heard = Prefix(Sound(From(recording, RecordingIndexOfSound(recording, before))), expected.size());
         EXPECT_EQ(FirstDifference(heard, expected), expected.size());
     }
 }
@@ -79,7 +78,7 @@ TEST_P(ToneDeviceTest, ResetSilencesAtOnce) {
     // Only what was already on its way to the speaker; the block had four seconds to go.
     EXPECT_LT(SoundEnd(recording), heardAtReset + CaptureBytesPerSecond / 2);
     // And nothing but silence after it, however the server fills a stream with nothing queued.
-    const Bytes heard = SoundOnly(recording);
+    const Bytes heard = Sound(recording);
     EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
 }
 
@@ -98,7 +97,7 @@ TEST_P(ToneDeviceTest, RunningDryIsSilent) {
     backend->Reset();
     backend->Close();
 
-    const Bytes sound = SoundOnly(capture.Bytes());
+    const Bytes sound = Sound(capture.Bytes());
     const Agreement heard = Follow(sound, block);
     EXPECT_EQ(heard.actual, sound.size()) << "something other than the block was heard";
     EXPECT_GE(heard.expected, block.size() - HeldBack);
@@ -157,8 +156,7 @@ TEST_P(ToneDeviceTest, RestartPlaysTheNewBlockFromItsFirstByte) {
         const Bytes firstHeard = AsHeard(Prefix(first, Played), ChannelsOf(restart.before));
         const Bytes secondHeard = AsHeard(Prefix(second, Played), ChannelsOf(restart.after));
         auto soundSince = [before](const Bytes& recording) {
-            const Bytes sound = SoundOnly(recording);
-            return Bytes(sound.begin() + static_cast<std::ptrdiff_t>(before), sound.end());
+            return Sound(From(recording, RecordingIndexOfSound(recording, before)));
         };
         ASSERT_TRUE(capture.WaitFor([&](const Bytes& so_far) {
             const Bytes sound = soundSince(so_far);
@@ -171,7 +169,8 @@ TEST_P(ToneDeviceTest, RestartPlaysTheNewBlockFromItsFirstByte) {
         const Bytes sound = soundSince(capture.Bytes());
         const std::size_t firstEnd = Follow(sound, firstHeard).actual;
         EXPECT_GE(firstEnd, CaptureBytesPerSecond / 2);
-        const Bytes afterFirst(sound.begin() + static_cast<std::ptrdiff_t>(firstEnd), sound.end());
+        // The silence of the restart lies between the two; none inside the second.
+        const Bytes afterFirst = Sound(From(sound, firstEnd));
         const Agreement heardSecond = Follow(afterFirst, secondHeard);
         EXPECT_TRUE(heardSecond.actual == afterFirst.size() || heardSecond.expected == secondHeard.size());
     }

@@ -2,6 +2,7 @@
 // test server says about its sinks and streams.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +30,7 @@ inline output::LoopBuffer LoopOf(const testsupport::Bytes& block) {
 }
 
 inline testsupport::Bytes Prefix(const testsupport::Bytes& bytes, std::size_t count) {
-    return testsupport::Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+    return testsupport::Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes.size())));
 }
 
 struct Device {
@@ -77,7 +78,8 @@ inline std::vector<std::string> SinksOfStreams() {
 class SecondDefaultSink {
 public:
     SecondDefaultSink() {
-        module_ = Pactl("load-module module-null-sink sink_name=other format=u8 rate=22050 channels=2");
+        module_ = Pactl("load-module module-null-sink sink_name=other format=u8 rate=" +
+                        std::to_string(testsupport::CaptureRate) + " channels=2");
         Pactl("set-default-sink other");
         std::istringstream lines(Pactl("list short sinks"));
         std::string index;

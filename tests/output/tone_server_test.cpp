@@ -23,7 +23,8 @@ using output::FormatFor;
 using namespace testsupport;
 using namespace tonedevices;
 
-// A play of `block` from rest: the sink hears its first second from its first byte.
+// A play of `block` from rest: the sink hears its first second from its first byte, with no
+// gap. Fatal failures return from here only: call it in ASSERT_NO_FATAL_FAILURE.
 void ExpectPlayHeard(AudioBackend& backend, const Bytes& block) {
     PulseCapture capture;
     ASSERT_TRUE(capture.Started());
@@ -32,7 +33,7 @@ void ExpectPlayHeard(AudioBackend& backend, const Bytes& block) {
     ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
     backend.Reset();
     backend.Close();
-    const Bytes heard = Prefix(SoundOnly(capture.Bytes()), CaptureBytesPerSecond);
+    const Bytes heard = Prefix(Sound(capture.Bytes()), CaptureBytesPerSecond);
     EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
 }
 
@@ -61,7 +62,7 @@ TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: "), std::string::npos);
 
         ASSERT_TRUE(outage.Restart());
-        ExpectPlayHeard(*backend, block);
+        ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*backend, block));
     }
 }
 
@@ -80,7 +81,7 @@ TEST(ToneDeviceServerRestartTest, TheFirstPlayAfterARestartUnderAPlayingToneIsHe
             ASSERT_TRUE(outage.Restart());
         }
         // Lost with the old server, so not "already open", though never closed.
-        ExpectPlayHeard(*backend, block);
+        ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*backend, block));
     }
 }
 
@@ -114,7 +115,7 @@ TEST(ToneDeviceSilentServerTest, ActionsReturnWhileItIsFrozenAndThePlayAfterIsHe
 
     EXPECT_TRUE(Eventually([] { return SinkInputs().find("Tone Generator") == std::string::npos; }))
         << "a stream of ours stayed open:\n" << SinkInputs();
-    ExpectPlayHeard(backend, block);
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(backend, block));
 }
 
 class ServerStreamTest : public ::testing::Test {

@@ -15,9 +15,9 @@ namespace {
 using output::MessageButtons;
 using output::MessageIcon;
 
-const fakes::Message BusyMessage{"ただ今出力中です", "Output Error", MessageButtons::Ok, MessageIcon::None};
-const fakes::Message MemoryMessage{"メモリーが充分ではありません", "Error", MessageButtons::Ok, MessageIcon::Error};
-const fakes::Message WriteMessage{"Could not play data.", "Error", MessageButtons::Ok, MessageIcon::None};
+const fakes::Message BusyMessage{"ただ今出力中です", "Output Error", MessageIcon::None, MessageButtons::Ok};
+const fakes::Message MemoryMessage{"メモリーが充分ではありません", "Error", MessageIcon::Error, MessageButtons::Ok};
+const fakes::Message WriteMessage{"Could not play data.", "Error", MessageIcon::None, MessageButtons::Ok};
 
 struct Harness {
     fakes::Log log;

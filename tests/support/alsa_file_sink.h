@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/tone.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,10 +20,10 @@ namespace testsupport {
 // A sound card for SDL's ALSA driver with no kernel device behind it: a private alsa-lib
 // configuration (ALSA_CONFIG_PATH, for this process, while it lives) whose default pcm is a
 // `file` pcm over `null`, writing raw frames into a named pipe. A reader takes them at the
-// real rate of 22,050 signed 16-bit stereo frames a second, as a card would, and keeps them.
+// real rate, the tone's, in signed 16-bit stereo frames, as a card would, and keeps them.
 class AlsaFileSink {
 public:
-    static constexpr std::size_t Rate = 22050;
+    static constexpr std::size_t Rate = engine::SampleRate;
     static constexpr std::size_t Channels = 2;
 
     AlsaFileSink();

@@ -3,16 +3,28 @@
 
 #include <cstdint>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "output/audio_backend.h"
 #include "output/sound_player.h"
+#include "output/wave_owner.h"
 
 namespace fakes {
 
 // Every call the fakes that share it see, in order, as short words.
 using Log = std::vector<std::string>;
+
+// A message box the program asked for, as the wave output's owner or the windows record it.
+struct Message {
+    std::string text;
+    std::string caption;
+    output::MessageIcon icon;
+    output::MessageButtons buttons = output::MessageButtons::Ok;
+    friend bool operator==(const Message&, const Message&) = default;
+    friend void PrintTo(const Message& m, std::ostream* os) { *os << '"' << m.text << "\" / \"" << m.caption << '"'; }
+};
 
 class Backend final : public output::AudioBackend {
 public:

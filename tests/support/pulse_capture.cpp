@@ -14,15 +14,15 @@ namespace testsupport {
 
 namespace {
 
-// Low latency, so what was played reaches us soon after.
-const char* const ParecArguments[] = {"parec",          "-d",          "cap.monitor", "--raw",
-                                      "--format=u8",    "--rate=22050", "--channels=2",
-                                      "--latency-msec=10", nullptr};
 constexpr std::size_t ReadChunk = 4096;
 
 }  // namespace
 
 PulseCapture::PulseCapture() {
+    const std::string rate = "--rate=" + std::to_string(CaptureRate);
+    // Low latency, so what was played reaches us soon after.
+    const char* const arguments[] = {"parec", "-d", "cap.monitor", "--raw", "--format=u8", rate.c_str(), "--channels=2",
+                                     "--latency-msec=10", nullptr};
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return;
@@ -32,7 +32,7 @@ PulseCapture::PulseCapture() {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    if (posix_spawnp(&child_, "parec", &actions, nullptr, const_cast<char* const*>(ParecArguments), environ) != 0) {
+    if (posix_spawnp(&child_, "parec", &actions, nullptr, const_cast<char* const*>(arguments), environ) != 0) {
         child_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);

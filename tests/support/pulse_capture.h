@@ -11,12 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/tone.h"
+
 namespace testsupport {
 
 // Unsigned 8-bit silence.
 inline constexpr std::uint8_t Silence = 0x80;
-// The test server's sink renders 22,050 stereo frames per second.
-inline constexpr std::size_t CaptureRate = 22050;
+// The test server's sink renders stereo frames at the tone's rate.
+inline constexpr std::size_t CaptureRate = engine::SampleRate;
 inline constexpr std::size_t CaptureChannels = 2;
 inline constexpr std::size_t CaptureBytesPerSecond = CaptureRate * CaptureChannels;
 

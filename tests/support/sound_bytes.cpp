@@ -38,6 +38,21 @@ Bytes SoundOnly(const Bytes& recording) {
     return sound;
 }
 
+Bytes Sound(const Bytes& recording) {
+    const auto first = std::find_if(recording.begin(), recording.end(), [](std::uint8_t b) { return b != Silence; });
+    return Bytes(first, recording.begin() + static_cast<std::ptrdiff_t>(SoundEnd(recording)));
+}
+
+std::size_t RecordingIndexOfSound(const Bytes& recording, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < recording.size(); ++i) {
+        if (recording[i] != Silence && seen++ == n) {
+            break;
+        }
+    }
+    return i;
+}
+
 std::size_t TrailingSilence(const Bytes& recording) {
     return recording.size() - SoundEnd(recording);
 }
@@ -48,11 +63,6 @@ std::size_t SoundEnd(const Bytes& recording) {
 }
 
 namespace {
-
-// Lost cycles in a row that are still put down to the recording.
-constexpr std::size_t MostLostCycles = 8;
-// Bytes that must agree after a skip, so a skip never hides a real difference.
-constexpr std::size_t ResyncBytes = 64;
 
 std::size_t CaptureCycleBytes() {
     const char* cycle = std::getenv("TONEGEN_TEST_CAPTURE_CYCLE_BYTES");
@@ -67,6 +77,25 @@ std::size_t Agreeing(const Bytes& actual, std::size_t a, const Bytes& expected, 
     return n;
 }
 
+// Whether `length` bytes are whole cycles, give or take the sound's own silent samples.
+bool WholeCycles(std::size_t length, std::size_t cycle) {
+    for (std::size_t k = 1; k <= MostLostCycles; ++k) {
+        if (length + 2 * StraySilenceBytes >= k * cycle && length <= k * cycle + 2 * StraySilenceBytes) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the recording goes on as `expected` from `a` and `e`, enough to trust a skip.
+bool Resyncs(const Bytes& actual, std::size_t a, const Bytes& expected, std::size_t e) {
+    if (a > actual.size() || e > expected.size()) {
+        return false;
+    }
+    const std::size_t need = std::min({ResyncBytes, actual.size() - a, expected.size() - e});
+    return need > 0 && Agreeing(actual, a, expected, e) >= need;
+}
+
 }  // namespace
 
 Agreement Follow(const Bytes& actual, const Bytes& expected) {
@@ -79,15 +108,22 @@ Agreement Follow(const Bytes& actual, const Bytes& expected) {
         if (cycle == 0 || at.actual == actual.size() || at.expected == expected.size()) {
             return at;
         }
+        // Silence in the lost cycles' place: both go on after it.
+        std::size_t silent = 0;
+        while (at.actual + silent < actual.size() && actual[at.actual + silent] == Silence) {
+            ++silent;
+        }
+        if (silent > 0 && WholeCycles(silent, cycle) && Resyncs(actual, at.actual + silent, expected, at.expected + silent)) {
+            at.actual += silent;
+            at.expected += silent;
+            at.lost += silent;
+            continue;
+        }
+        // Or the cycles missing from the recording altogether.
         std::size_t lost = 0;
         for (std::size_t k = 1; k <= MostLostCycles && lost == 0; ++k) {
-            const std::size_t skip = k * cycle;
-            if (at.expected + skip > expected.size()) {
-                break;
-            }
-            const std::size_t need = std::min({ResyncBytes, actual.size() - at.actual, expected.size() - at.expected - skip});
-            if (need > 0 && Agreeing(actual, at.actual, expected, at.expected + skip) >= need) {
-                lost = skip;
+            if (Resyncs(actual, at.actual, expected, at.expected + k * cycle)) {
+                lost = k * cycle;
             }
         }
         if (lost == 0) {

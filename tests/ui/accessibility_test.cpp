@@ -16,6 +16,7 @@
 
 #include "engine/tone_ranges.h"
 #include "tests/ui/fakes.h"
+#include "ui/announcer.h"
 
 namespace {
 
@@ -71,6 +72,43 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowRole{"Mode", [](Program& p) -> QWidget& { return p.form2; }, QAccessible::Dialog,
                                "MODE（モード）"}),
     [](const testing::TestParamInfo<WindowRole>& info) { return std::string(info.param.name); });
+
+// The accessibility factory knows the program's widget classes by their names: each row's
+// class is named in code, so a renamed class fails to build here or, its name in the factory
+// left behind, loses its role.
+struct FactoryClass {
+    const char* name;
+    const QMetaObject* meta;
+    std::function<QWidget*(Program&)> instance;
+    QAccessible::Role role;
+    friend void PrintTo(const FactoryClass& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClassesTheFactoryKnows : public testing::TestWithParam<FactoryClass> {};
+
+TEST_P(ClassesTheFactoryKnows, GetTheirRole) {
+    const FactoryClass& c = GetParam();
+    Program p;
+    QWidget* widget = c.instance(p);
+    // Exactly this class: the factory matches the name, not what a class derives from.
+    EXPECT_STREQ(widget->metaObject()->className(), c.meta->className());
+    EXPECT_EQ(Spoken(widget)->role(), c.role);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ClassesTheFactoryKnows,
+    testing::Values(
+        FactoryClass{"TForm1", &ui::TForm1::staticMetaObject, [](Program& p) -> QWidget* { return &p.form1; },
+                     QAccessible::Window},
+        FactoryClass{"TForm3", &ui::TForm3::staticMetaObject, [](Program& p) -> QWidget* { return &p.form3; },
+                     QAccessible::Window},
+        FactoryClass{"PaintBox", &ui::PaintBox::staticMetaObject,
+                     [](Program& p) -> QWidget* { return p.form3.PaintBox1; }, QAccessible::Graphic},
+        FactoryClass{"UpDown", &ui::UpDown::staticMetaObject, [](Program& p) -> QWidget* { return p.form3.UpDown1; },
+                     QAccessible::SpinBox},
+        FactoryClass{"Announcer", &ui::Announcer::staticMetaObject,
+                     [](Program& p) -> QWidget* { return new ui::Announcer(&p.form3); }, QAccessible::Notification}),
+    [](const testing::TestParamInfo<FactoryClass>& info) { return std::string(info.param.name); });
 
 TEST(ScreenReader, HiddenPanelCaptionsAndDecorationSayNothing) {
     Program p;

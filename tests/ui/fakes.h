@@ -17,16 +17,6 @@
 
 namespace fakes {
 
-struct Message {
-    QString text;
-    QString caption;
-    output::MessageIcon icon;
-    friend bool operator==(const Message&, const Message&) = default;
-    friend void PrintTo(const Message& m, std::ostream* os) {
-        *os << '"' << m.text.toStdString() << "\" / \"" << m.caption.toStdString() << '"';
-    }
-};
-
 // The program as the entry point builds it, with fake devices and recorded message boxes.
 struct Program {
     std::unique_ptr<Backend> backendOwned = std::make_unique<Backend>();
@@ -41,7 +31,7 @@ struct Program {
     ui::MessageBoxFn thenShow;
     ui::Windows windows{program, [this](QWidget& owner, const QString& text, const QString& caption,
                                         output::MessageIcon icon) {
-                            messages.push_back({text, caption, icon});
+                            messages.push_back({text.toStdString(), caption.toStdString(), icon});
                             if (thenShow) thenShow(owner, text, caption, icon);
                         }};
     ui::TForm1& form1 = windows.Form1;

@@ -124,11 +124,12 @@ TEST(GeneratorFrequency, KeysMoveTheScrollBarTheExpectedWay) {
 
 TEST(GeneratorFrequency, TypedTextChangesNothing) {
     Program p;
+    const fakes::Log before = p.player.calls;
     QTest::keyClicks(p.form3.Edit1, "9");
     QTest::keyClicks(p.form3.Edit4, "9");
     EXPECT_EQ(p.settings.channel1.frequency, engine::DefaultFrequency1);
     EXPECT_EQ(p.settings.channel2.frequency, engine::DefaultFrequency2);
-    EXPECT_EQ(p.player.calls.size(), 3u);
+    EXPECT_EQ(p.player.calls, before);
 }
 
 TEST(GeneratorAmplitude, StepsByFiveAndShowsThePosition) {

@@ -52,25 +52,32 @@ TEST(KeyboardOnly, FromTheMenuToATonePlayedAndStopped) {
 
     // Left channel to 440 Hz with the scroll bar's keys: one restart a key.
     ASSERT_TRUE(TabTo(p.form3.ScrollBar1));
+    int resets = p.backend.resets;
     for (int i = 0; i < 4; ++i) Key(Qt::Key_PageUp);
     Key(Qt::Key_Right);
     Key(Qt::Key_Left);
     EXPECT_EQ(p.settings.channel1.frequency, 440);
     EXPECT_EQ(p.form3.Edit1->text(), "   440");
     EXPECT_EQ(p.form3.Edit2->text(), "波長:   0.7955 (m)");
-    EXPECT_EQ(p.backend.resets, 7);
+    EXPECT_EQ(p.backend.resets - resets, 6);
 
     // Amplitude to the top in its steps; a further Up changes nothing.
     ASSERT_TRUE(TabTo(p.form3.UpDown1));
-    for (int i = engine::DefaultAmplitude; i <= engine::MaximumAmplitude; i += engine::AmplitudeStep) Key(Qt::Key_Up);
+    resets = p.backend.resets;
+    int steps = 0;
+    for (int i = engine::DefaultAmplitude; i <= engine::MaximumAmplitude; i += engine::AmplitudeStep, ++steps) {
+        Key(Qt::Key_Up);
+    }
     EXPECT_EQ(p.settings.channel1.amplitude, engine::MaximumAmplitude);
     EXPECT_EQ(p.form3.Edit3->text(), "125");
-    EXPECT_EQ(p.backend.resets, 22);
+    EXPECT_EQ(p.backend.resets - resets, steps - 1);
 
+    // A new shape is heard from the next start: no restart now.
     ASSERT_TRUE(TabTo(p.form3.BitBtn2));
+    resets = p.backend.resets;
     Key(Qt::Key_Return);  // 左 矩形波
     EXPECT_EQ(p.settings.channel1.waveKind, engine::WaveKind::Square);
-    EXPECT_EQ(p.backend.resets, 22);
+    EXPECT_EQ(p.backend.resets, resets);
 
     // MODE: the arrow key picks MONORAL, Enter is OK.
     ASSERT_TRUE(TabTo(p.form3.Button2));
@@ -100,10 +107,11 @@ TEST(KeyboardOnly, FromTheMenuToATonePlayedAndStopped) {
     EXPECT_EQ(p.playing, 0);
     EXPECT_FALSE(p.backend.open);
     ASSERT_TRUE(TabTo(p.form3.BitBtn4));
+    const int opens = p.backend.opens;
     Key(Qt::Key_Return);
+    EXPECT_EQ(p.backend.opens - opens, 1);
     EXPECT_EQ(p.backend.formats.back().channels, 1);
     EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(p.settings));
-    EXPECT_EQ(p.backend.opens, 24);
     EXPECT_TRUE(p.messages.empty());
 }
 
@@ -148,10 +156,13 @@ TEST(KeyboardOnly, UpDownKeysStopAtZeroWithoutWrapping) {
     Program p;
     ASSERT_TRUE(fakes::Activate(p.form3));
     p.form3.UpDown2->setFocus(Qt::TabFocusReason);
+    const std::size_t before = p.player.calls.size();
     for (int i = 0; i < 12; ++i) Key(Qt::Key_Down);
     EXPECT_EQ(p.form3.Edit6->text(), "0");
     EXPECT_EQ(p.settings.channel2.amplitude, 0);
-    EXPECT_EQ(p.player.calls.size(), 3u + 10u);  // each of the ten changes stopped the sound file
+    // Each of the ten changes down to 0 stopped the sound file; the two past 0 did nothing.
+    EXPECT_EQ(fakes::Log(p.player.calls.begin() + static_cast<std::ptrdiff_t>(before), p.player.calls.end()),
+              fakes::Log(10, "stop sound"));
 }
 
 // What the window has announced to a screen reader, and how often: each time it appears.

@@ -18,11 +18,12 @@ TEST(MenuBar, ShowsItsTexts) {
 
 TEST(MenuBar, FrequencyOutputShowsTheGeneratorAndChangesNothingElse) {
     Program p;
+    const fakes::Log before = p.player.calls;
     p.form1.Button1->click();
     EXPECT_TRUE(p.form3.isVisible());
     p.form1.Button1->click();
     EXPECT_TRUE(p.form3.isVisible());
-    EXPECT_EQ(p.player.calls.size(), 3u);
+    EXPECT_EQ(p.player.calls, before);
     EXPECT_EQ(p.backend.opens, 0);
     EXPECT_EQ(p.form3.Edit1->text(), "   400");
 }
