@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 
+#include "engine/tone.h"
 #include "output/loop_playback.h"
 #include "output/reporter.h"
 #include "output/sdl/sdl_library.h"
@@ -14,7 +15,7 @@ namespace output {
 
 // What the device's callback plays: the tone's loop with the sound files' ring mixed in.
 struct SdlMix {
-    static constexpr std::size_t FilesFrames = 22050;  // a second ahead, as the server holds
+    static constexpr std::size_t FilesFrames = engine::SampleRate;  // a second ahead, as the server holds
     LoopPlayback tone;
     SoundRing files{FilesFrames};
 };
@@ -27,7 +28,7 @@ struct SdlMix {
 // closed, on that thread alone.
 class SdlOutput {
 public:
-    static constexpr int Rate = 22050;  // frames per second, the tone's
+    static constexpr int Rate = engine::SampleRate;  // frames per second, the tone's
     static constexpr int Channels = 2;
 
     enum User : unsigned { Tone = 1, Files = 2 };
