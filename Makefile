@@ -53,7 +53,9 @@ sanitize: test-deps
 
 # Every test on a build with ThreadSanitizer, all but the engine (see engine/CMakeLists.txt).
 TSAN_DIR := build-tsan
-TSAN_ENV := TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$(CURDIR)/tests/support/tsan.supp
+# Qt's own event dispatcher rather than GLib's, whose wake-ups between Qt's threads go through
+# an eventfd that ThreadSanitizer takes for a race.
+TSAN_ENV := TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$(CURDIR)/tests/support/tsan.supp QT_NO_GLIB=1
 
 sanitize-thread: test-deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONEGEN_SANITIZE=thread >/dev/null
