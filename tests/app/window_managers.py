@@ -113,10 +113,18 @@ def start_window_manager(name, env):
         command = ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"]
     else:
         fail("unknown window manager " + name)
-    manager = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               start_new_session=True)
-    settle("the window manager to start", lambda: run(env, "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-           lambda answer: "window id" in answer)
+    # Its own words kept, to say why should it not come up.
+    log = tempfile.TemporaryFile()
+    manager = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+
+    def started(answer):
+        if manager.poll() is not None:
+            log.seek(0)
+            fail("%s ended with status %d before it started: %s"
+                 % (name, manager.returncode, log.read().decode(errors="replace")))
+        return "window id" in answer
+
+    settle("the window manager to start", lambda: run(env, "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), started)
     return manager
 
 
