@@ -113,9 +113,14 @@ def start_window_manager(name, env):
         command = ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"]
     else:
         fail("unknown window manager " + name)
-    # Its own words kept, to say why should it not come up.
+    # A home of its own, so managers started side by side share no settings, caches or locks;
+    # and its own words kept, to say why should it not come up.
+    home = tempfile.mkdtemp(prefix="window-manager-")
+    own = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_STATE_HOME=os.path.join(home, "state"))
     log = tempfile.TemporaryFile()
-    manager = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    manager = subprocess.Popen(command, env=own, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    manager.home = home
 
     def started(answer):
         if manager.poll() is not None:
@@ -250,6 +255,7 @@ def main():
         if manager is not None:
             os.killpg(manager.pid, signal.SIGTERM)
             manager.wait()
+            shutil.rmtree(manager.home, ignore_errors=True)
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(home, ignore_errors=True)
