@@ -20,7 +20,7 @@ void RunProgram(QApplication& app) {
     // The sound server where there is one; SDL's drivers elsewhere.
     output::SoundSystem sound;
     output::Program program(
-        {sound.ToneDevice(), sound.Player({app::InstalledDataFolder()}), std::make_unique<output::HeapAllocator>()});
+        {sound.Tone(), sound.Player({app::InstalledDataFolder()}), std::make_unique<output::HeapAllocator>()});
     // The windows after the state they show, so they go first; the hidden two after the menu
     // bar's first frame.
     ui::StartingWindows windows(program, ui::ModalMessageBox);

@@ -57,11 +57,9 @@ public:
     virtual bool Sounding() = 0;
     // Silent at once, and the device let go.
     virtual void Close() = 0;
-    // True once the device has gone away under the sound (the server went away), said on
-    // standard error.
+    // True once the device has gone away under the sound (the server went away), or has not
+    // come in time, said on standard error.
     virtual bool Lost() = 0;
-    // True after an Open that failed because the sound server is there but does not answer.
-    virtual bool Unanswered() const { return false; }
 };
 
 }  // namespace output

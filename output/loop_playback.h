@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "output/audio_backend.h"
+#include "output/wave_format.h"
 
 namespace output {
 

@@ -3,16 +3,16 @@
 #include <memory>
 
 #include "engine/tone.h"
-#include "output/audio_backend.h"
 #include "output/block_allocator.h"
 #include "output/sound_player.h"
+#include "output/tone_device.h"
 #include "output/wave_output.h"
 
 namespace output {
 
 // What the program plays through; the program owns them from then on.
 struct Devices {
-    std::unique_ptr<AudioBackend> tone;
+    std::unique_ptr<ToneDevice> tone;
     std::unique_ptr<SoundPlayer> player;
     std::unique_ptr<BlockAllocator> allocator;
 };

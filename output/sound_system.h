@@ -4,16 +4,17 @@
 #include <memory>
 #include <vector>
 
-#include "output/audio_backend.h"
 #include "output/sound_player.h"
+#include "output/tone_device.h"
 
 namespace output {
 
 class PulseConnection;
+class PulseVerdict;
 class SdlOutput;
 
 // The program's sound: one client on the sound server, shared by the tone's stream and the
-// sound files' stream, and, where no server answers, one owner of SDL's audio for both.
+// sound files' stream, and, where the server refuses, one owner of SDL's audio for both.
 // Each device made here keeps what it uses alive, so this may go first.
 class SoundSystem {
 public:
@@ -23,13 +24,14 @@ public:
     SoundSystem& operator=(const SoundSystem&) = delete;
 
     // The tone's device: the server's stream, or SDL's when the server refuses the connection.
-    std::unique_ptr<AudioBackend> ToneDevice();
+    std::unique_ptr<ToneDevice> Tone();
     // The sound-file player, choosing the same way at each play. A relative name is looked
     // for in the working folder, then in each of `fallbackFolders`.
     std::unique_ptr<SoundPlayer> Player(std::vector<std::filesystem::path> fallbackFolders = {});
 
 private:
     std::shared_ptr<PulseConnection> server_;
+    std::shared_ptr<PulseVerdict> verdict_;
     std::shared_ptr<SdlOutput> sdl_;
 };
 

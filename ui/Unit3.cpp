@@ -6,7 +6,6 @@
 #include "ui/bring_to_front.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
-#include "ui/held_controls.h"
 #include "ui/keyboard.h"
 #include "ui/painter_canvas.h"
 #include "ui/put_back_reason.h"
@@ -25,7 +24,7 @@ QString WavelengthText(int frequency) { return QString::asprintf("波長:  %7.4f
 
 }  // namespace
 
-TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)) {
+TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)), messages_(*this, links_.showMessage) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Form3"));
     move(WindowPosition);
@@ -40,12 +39,16 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)) {
     ConnectHandlers();
     SetTabOrder();
     NameControls();
+    // The devices' threads only ask; the news is read here.
+    links_.waveOutput.WhenNewsComes(
+        [this] { QMetaObject::invokeMethod(this, &TForm3::TakeToneNews, Qt::QueuedConnection); });
     FormCreate();
 }
 
 // QWidget's destructor hides the window, which takes the focus out of a field and so runs its
 // handler, after this class's part is gone: the controls must reach this window no more.
 TForm3::~TForm3() {
+    links_.waveOutput.WhenNewsComes({});
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
@@ -101,7 +104,7 @@ void TForm3::Button2Click() {
     BringToFront(*modeDialog_);
 }
 
-void TForm3::BitBtn4Click() { links_.waveOutput.StartOutput(*this); }
+void TForm3::BitBtn4Click() { Apply(links_.waveOutput.StartOutput()); }
 
 void TForm3::BitBtn5Click() { links_.waveOutput.StopAndClearPlaying(); }
 
@@ -165,7 +168,7 @@ void TForm3::FrequencyChanged(engine::ChannelSettings& channel, QScrollBar* bar,
     if (channel.frequency != 0) {
         wavelength->setText(WavelengthText(channel.frequency));
     }
-    links_.waveOutput.RestartIfPlaying(*this);
+    Apply(links_.waveOutput.RestartIfPlaying());
 }
 
 void TForm3::UpDown1Click() { AmplitudeChanged(links_.settings.channel1, UpDown1, Edit3); }
@@ -178,7 +181,7 @@ void TForm3::AmplitudeChanged(engine::ChannelSettings& channel, UpDown* upDown, 
     const auto position = static_cast<std::int16_t>(upDown->Position());
     amplitude->setText(QString::number(position));
     channel.amplitude = position;
-    links_.waveOutput.RestartIfPlaying(*this);
+    Apply(links_.waveOutput.RestartIfPlaying());
 }
 
 // A new wave shape is heard and drawn at the next start.
@@ -208,20 +211,20 @@ void TForm3::PaintScope(QPainter& painter, ScopeSource source) {
     DrawScope(canvas, source, links_.channel1, links_.channel2);
 }
 
-void TForm3::ShowMessage(const std::string& text, const std::string& caption, output::MessageButtons,
-                         output::MessageIcon icon) {
-    // One click, one step, at most one box: nothing held down may go on repeating behind it.
-    LetGoOfHeldControls(*this);
-    links_.showMessage(*this, QString::fromStdString(text), QString::fromStdString(caption), icon);
+// A start renames the window as it synthesizes the tables the scopes draw, failed starts too:
+// from here on the scopes show the settings of this moment.
+void TForm3::Apply(const output::StartOutcome& outcome) {
+    if (outcome.synthesized) {
+        setWindowTitle(QString::fromLatin1(output::PlayingCaption));
+        DescribeScopes(links_.settings);
+    }
+    if (outcome.handedOver) DrawScopesNow();
+    if (outcome.message) messages_.Post(*outcome.message);
 }
 
-// A start renames the window just before it synthesizes the tables the scopes draw, failed
-// starts too: from here on the scopes show the settings of this moment.
-void TForm3::SetCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+void TForm3::TakeToneNews() {
+    if (const auto message = links_.waveOutput.TakeNews()) messages_.Post(*message);
 }
-
-void TForm3::TablesRebuilt() { DescribeScopes(links_.settings); }
 
 void TForm3::keyPressEvent(QKeyEvent* event) {
     if (!PressFocusedButton(*this, *event)) QWidget::keyPressEvent(event);

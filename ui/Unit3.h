@@ -42,8 +42,8 @@
 #include "engine/tone.h"
 #include "output/sound_player.h"
 #include "output/wave_output.h"
-#include "output/wave_owner.h"
 #include "ui/message_box.h"
+#include "ui/message_queue.h"
 #include "ui/paint_box.h"
 #include "ui/scope_view.h"
 #include "ui/up_down.h"
@@ -61,8 +61,9 @@ struct GeneratorLinks {
 };
 
 // The generator window: per channel a frequency, an amplitude, a wave shape and a scope,
-// play and stop, the sound-file buttons and the mode field. It owns the wave output's messages.
-class TForm3 final : public QWidget, public output::WaveOwner {
+// play and stop, the sound-file buttons and the mode field. It owns the wave output's messages,
+// bears its caption and shows its tables.
+class TForm3 final : public QWidget {
     Q_OBJECT
 
 public:
@@ -101,11 +102,8 @@ public:
     void PaintBox2Paint(QPainter& painter);
     void PaintBox3Paint(QPainter& painter);
 
-    void ShowMessage(const std::string& text, const std::string& caption, output::MessageButtons buttons,
-                     output::MessageIcon icon) override;
-    void SetCaption(const std::string& caption) override;
-    void TablesRebuilt() override;
-    void DrawScopesNow() override;
+    // Redraws the channel 1, channel 2 and sum scopes at once, in that order.
+    void DrawScopesNow();
 
     // Top row
     QPushButton* Button2;
@@ -168,8 +166,13 @@ private:
                           QLineEdit* wavelength);
     void AmplitudeChanged(engine::ChannelSettings& channel, UpDown* upDown, QLineEdit* amplitude);
     void PaintScope(QPainter& painter, ScopeSource source);
+    // What a start leaves to its window: the caption, the scopes, a message.
+    void Apply(const output::StartOutcome& outcome);
+    // The wave output's news, on this window's thread.
+    void TakeToneNews();
 
     GeneratorLinks links_;
+    MessageQueue messages_;
     QWidget* modeDialog_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "output/wave_owner.h"
+#include "output/message.h"
 
 namespace ui {
 

@@ -3,11 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <future>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "output/files/file_playback.h"
 
@@ -19,6 +16,7 @@ constexpr std::uint32_t PiecesPerSecond = 10;  // decoded at a time: 100 ms of s
 constexpr auto FeedInterval = std::chrono::milliseconds(20);
 // How long the program's end waits for the player's thread.
 constexpr auto EndWait = std::chrono::milliseconds(500);
+constexpr const char* ThreadName = "sound files";
 
 struct PlayOrder {
     std::string name;
@@ -186,22 +184,14 @@ Next FilePlayer::Player::Tend() {
 
 FilePlayer::FilePlayer(std::unique_ptr<FileOutput> output, std::vector<std::filesystem::path> fallbackFolders)
     : player_(std::make_shared<Player>(std::move(output), std::move(fallbackFolders))) {
-    std::promise<void> ended;
-    threadEnded_ = ended.get_future();
-    // Detached, so that the end can wait for it with a bound; it owns the player's state with us.
-    std::thread([player = player_, ended = std::move(ended)]() mutable {
-        player->Run();
-        player.reset();
-        ended.set_value();
-    }).detach();
+    // It owns the player's state with us.
+    thread_.Start(ThreadName, [player = player_] { player->Run(); });
 }
 
 FilePlayer::~FilePlayer() {
     player_->Quit();
     player_.reset();
-    if (threadEnded_.wait_for(EndWait) != std::future_status::ready) {
-        std::fprintf(stderr, "sound files: the player's thread is held up in the sound system; left to end with the program\n");
-    }
+    thread_.Await(EndWait, "sound files: the player's thread is held up in the sound system; left to end with the program");
 }
 
 void FilePlayer::PlayOnce(const std::string& file) { player_->Give(PlayOrder{file, false}); }

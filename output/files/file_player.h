@@ -1,11 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "output/bounded_thread.h"
 #include "output/file_output.h"
 #include "output/sound_player.h"
 
@@ -33,7 +33,7 @@ public:
 private:
     struct Player;
     std::shared_ptr<Player> player_;
-    std::future<void> threadEnded_;
+    BoundedThread thread_;
 };
 
 }  // namespace output

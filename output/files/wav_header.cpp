@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "output/audio_backend.h"
+#include "output/wave_format.h"
 
 namespace output {
 

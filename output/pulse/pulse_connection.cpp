@@ -1,20 +1,27 @@
 #include "output/pulse/pulse_connection.h"
 
+#include <algorithm>
+
+#include "output/pulse/pulse_stream.h"
 #include "output/stream_identity.h"
 
 namespace output {
 
 namespace {
 
-// A server that has said nothing for this long is taken to be stopped or hung: the window
-// must not wait on it any longer; the player's thread may.
-constexpr pa_usec_t WindowSilenceMicroseconds = 80'000;
-constexpr pa_usec_t BackgroundSilenceMicroseconds = 1'000'000;
+// A server that has said nothing for this long is taken to be stopped or hung.
+constexpr pa_usec_t SilenceMicroseconds = 1'000'000;
 // A server that keeps answering but never gets there.
 constexpr pa_usec_t WaitMicroseconds = 5'000'000;
 // While a wait lasts, the server is asked something small this often, so that one that is
 // busy (making a stream takes PipeWire more than one cycle of its graph) still answers.
 constexpr pa_usec_t ProbeMicroseconds = 25'000;
+constexpr const char* LoopThreadName = "sound server";
+
+template <typename T>
+void Erase(std::vector<T>& items, const T& item) {
+    items.erase(std::remove(items.begin(), items.end(), item), items.end());
+}
 
 }  // namespace
 
@@ -34,6 +41,9 @@ ProplistHandle StreamProperties() {
 
 PulseConnection::PulseConnection() {
     loop_.reset(pa_threaded_mainloop_new());
+    if (loop_) {
+        pa_threaded_mainloop_set_name(loop_.get(), LoopThreadName);
+    }
     if (loop_ && pa_threaded_mainloop_start(loop_.get()) < 0) {
         pa_threaded_mainloop_free(loop_.release());
     }
@@ -46,12 +56,30 @@ PulseConnection::PulseConnection() {
 PulseConnection::~PulseConnection() {
     if (loop_) {
         const MainloopLock lock = Lock();
+        abandoned_.clear();
         context_.reset();
     }
 }
 
-bool PulseConnection::Ready() const {
-    return context_ && pa_context_get_state(context_.get()) == PA_CONTEXT_READY;
+ServerState PulseConnection::State() const {
+    if (!context_) {
+        return ServerState::Refused;
+    }
+    const pa_context_state_t state = pa_context_get_state(context_.get());
+    if (state == PA_CONTEXT_READY) {
+        return ServerState::Ready;
+    }
+    return PA_CONTEXT_IS_GOOD(state) ? ServerState::Connecting : ServerState::Refused;
+}
+
+ServerState PulseConnection::Reconnect(Reporter& report) {
+    if (State() == ServerState::Refused) {
+        abandoned_.clear();
+        if (!BeginConnect()) {
+            report.Report("cannot connect to the sound server", context_ ? Error() : "out of memory");
+        }
+    }
+    return State();
 }
 
 std::string PulseConnection::Error() const {
@@ -64,9 +92,18 @@ void PulseConnection::Answered(void* self) {
     pa_threaded_mainloop_signal(link->loop_.get(), 0);
 }
 
+void PulseConnection::ContextChanged(pa_context*, void* self) {
+    auto* link = static_cast<PulseConnection*>(self);
+    Answered(self);
+    // A copy: a watcher may stop watching from here.
+    for (ConnectionWatcher* watcher : std::vector<ConnectionWatcher*>(link->watchers_)) {
+        watcher->ServerChanged();
+    }
+}
+
 // Asks the connected server for its name: the answer only tells that it is there.
 void PulseConnection::Probe() {
-    if (!Ready()) {
+    if (State() != ServerState::Ready) {
         return;
     }
     auto answered = [](pa_context*, const pa_server_info*, void* self) { Answered(self); };
@@ -75,13 +112,7 @@ void PulseConnection::Probe() {
     }
 }
 
-// Waits on the main loop while the server keeps answering, probed as it is waited for: at
-// most the caller's silence past its last answer, and WaitMicroseconds in all, so that a
-// server that hangs cannot hang the caller, while one that is only slow on a busy machine
-// is still waited for.
-bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state, Patience patience) {
-    const pa_usec_t silenceMicroseconds =
-        patience == Patience::Window ? WindowSilenceMicroseconds : BackgroundSilenceMicroseconds;
+bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state) {
     struct Timeout {
         pa_threaded_mainloop* loop;
         bool passed = false;
@@ -94,7 +125,7 @@ bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state
     timeval giveUp{};
     pa_timeval_add(pa_gettimeofday(&giveUp), WaitMicroseconds);
     timeval silentFrom{};
-    pa_timeval_add(pa_gettimeofday(&silentFrom), silenceMicroseconds);
+    pa_timeval_add(pa_gettimeofday(&silentFrom), SilenceMicroseconds);
     pa_time_event* overall = Api()->time_new(Api(), &giveUp, expire, &timeout);
     pa_time_event* silence = Api()->time_new(Api(), &silentFrom, expire, &timeout);
     auto probe = [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self) {
@@ -107,21 +138,18 @@ bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state
     pa_timeval_add(pa_gettimeofday(&firstProbe), ProbeMicroseconds);
     pa_time_event* prober = Api()->time_new(Api(), &firstProbe, probe, this);
     std::uint64_t seen = answers_;
-    unanswered_ = false;
     while (!done(state) && !timeout.passed) {
         pa_threaded_mainloop_wait(loop_.get());
         if (answers_ != seen) {
             seen = answers_;
-            pa_timeval_add(pa_gettimeofday(&silentFrom), silenceMicroseconds);
+            pa_timeval_add(pa_gettimeofday(&silentFrom), SilenceMicroseconds);
             Api()->time_restart(silence, &silentFrom);
         }
     }
     Api()->time_free(prober);
     Api()->time_free(silence);
     Api()->time_free(overall);
-    const bool reached = done(state);
-    unanswered_ = !reached;
-    return reached;
+    return done(state);
 }
 
 // Without waiting: the server's answers arrive on the main loop. A connection that fails
@@ -133,43 +161,53 @@ bool PulseConnection::BeginConnect() {
     if (!context_) {
         return false;
     }
-    pa_context_set_state_callback(context_.get(), [](pa_context*, void* self) { Answered(self); }, this);
+    pa_context_set_state_callback(context_.get(), &PulseConnection::ContextChanged, this);
     return pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-}
-
-bool PulseConnection::Connect(Reporter& report, Patience patience) {
-    if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get()))) {
-        if (!BeginConnect()) {
-            report.Report("cannot connect to the sound server", context_ ? Error() : "out of memory");
-            context_.reset();
-            return false;
-        }
-    }
-    // The other thread may give up on the connection while this one waits.
-    const bool settled = WaitUntil([this] {
-        if (!context_) {
-            return true;
-        }
-        const pa_context_state_t state = pa_context_get_state(context_.get());
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    }, patience);
-    if (!settled) {
-        // Left connecting: the next play finds it further on.
-        report.Report("cannot connect to the sound server", "it does not answer");
-        return false;
-    }
-    if (!Ready()) {
-        report.Report("cannot connect to the sound server", Error());
-        context_.reset();
-        return false;
-    }
-    return true;
 }
 
 void PulseConnection::StartTimer(PulseTimer& timer, pa_usec_t delay) {
     if (context_) {
         timer.Start(Api(), context_.get(), delay);
     }
+}
+
+void PulseConnection::Watch(ConnectionWatcher* watcher) { watchers_.push_back(watcher); }
+
+void PulseConnection::Unwatch(ConnectionWatcher* watcher) { Erase(watchers_, watcher); }
+
+void PulseConnection::Enlist(const PulseStream* stream) { streams_.push_back(stream); }
+
+void PulseConnection::Discharge(const PulseStream* stream) { Erase(streams_, stream); }
+
+void PulseConnection::Abandon(StreamHandle stream) {
+    // Once the server has made it, it can be taken back like any other.
+    pa_stream_set_state_callback(stream.get(), [](pa_stream*, void* self) {
+        auto* link = static_cast<PulseConnection*>(self);
+        Answered(self);
+        link->DropSettled();
+    }, this);
+    abandoned_.push_back(std::move(stream));
+    StreamClosed();
+}
+
+void PulseConnection::DropSettled() {
+    abandoned_.erase(std::remove_if(abandoned_.begin(), abandoned_.end(),
+                                    [](const StreamHandle& s) { return pa_stream_get_state(s.get()) != PA_STREAM_CREATING; }),
+                     abandoned_.end());
+}
+
+void PulseConnection::StreamClosed() {
+    DropSettled();
+    const bool inUse = std::any_of(streams_.begin(), streams_.end(), [](const PulseStream* s) { return s->Has(); });
+    if (!abandoned_.empty() && !inUse) {
+        Renew();
+    }
+}
+
+// The server drops a client's every stream with its connection, those it is still making too.
+void PulseConnection::Renew() {
+    abandoned_.clear();
+    BeginConnect();
 }
 
 }  // namespace output

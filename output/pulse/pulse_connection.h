@@ -2,28 +2,37 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "output/pulse/pulse_handles.h"
 #include "output/pulse/pulse_timer.h"
 #include "output/reporter.h"
+#include "output/sound_route.h"
 
 namespace output {
 
+class PulseStream;
+
+// Told on the main loop's thread, locked, whenever the connection's state changes.
+class ConnectionWatcher {
+public:
+    virtual ~ConnectionWatcher() = default;
+    virtual void ServerChanged() = 0;
+};
+
 // The program's one client on the sound server, shared by the tone's stream and the sound
-// files' stream: a main loop thread of libpulse's and the connection behind it. Everything
-// but Started and Lock is called with the main loop locked; callbacks run on the main
-// loop's thread, locked too.
+// files' stream: a main loop thread of libpulse's, "sound server", and the connection
+// behind it. Everything but Started and Lock is called with the main loop locked, and never
+// from its own thread but for what its callbacks call; callbacks run there, locked too.
 //
-// It is the one judge of the server: Ready says whether it is there, Unanswered whether it
-// is there but silent. A server that has said nothing for a while is taken to be stopped or
-// hung: for 80 ms when the window waits, for a second when the player's thread does, as it
-// holds nothing up and a busy machine may keep the server from answering sooner. While a
-// caller waits, the server is asked something small every 25 ms, so one that is only busy
-// keeps answering; one that keeps answering is waited for up to 5 s.
+// It is the one judge of the server: State says, without waiting, whether the server
+// answers, refuses, or has not answered yet.
+//
+// Nothing of ours is left on the server: a stream the server is still making cannot be taken
+// back, so it is handed over here, and once no stream of ours is in use the connection is
+// made anew, which ends everything the old one held.
 class PulseConnection {
 public:
-    enum class Patience { Window, Background };
-
     // Starts the main loop's thread and the first connection behind it, so that the first
     // play finds the server ready.
     PulseConnection();
@@ -36,40 +45,56 @@ public:
     // Holds the main loop's lock for the caller's scope. Only once started.
     MainloopLock Lock() const { return MainloopLock(loop_.get()); }
 
-    // Connected anew at each call after a failure: the server may have restarted since.
-    bool Connect(Reporter& report, Patience patience);
-    bool Ready() const;
-    // True after a wait that ended because the server stopped answering: it is there,
-    // but anything else that needs it would only wait too.
-    bool Unanswered() const { return unanswered_; }
+    ServerState State() const;
+    // Connects anew after a failure, without waiting: the server may have come back since.
+    // Then as State.
+    ServerState Reconnect(Reporter& report);
     std::string Error() const;
-
     pa_context* Context() const { return context_.get(); }
-    // Waits on the main loop until `done()` holds or the server stops answering; true when done.
+
+    // Waits on the main loop, for a caller that holds nothing up, until `done()` holds or the
+    // server has said nothing for a second (while a wait lasts it is asked something small
+    // every 25 ms, so one that is only busy keeps answering), or 5 s in all; true when done.
     template <typename Done>
-    bool WaitUntil(Done done, Patience patience);
+    bool WaitUntil(Done done);
     // For the state callbacks of streams on this connection, with the connection as `self`:
     // every change the server brings about counts as an answer.
     static void Answered(void* self);
     // `timer` fires `delay` from now on the main loop; only while connected.
     void StartTimer(PulseTimer& timer, pa_usec_t delay);
 
+    void Watch(ConnectionWatcher* watcher);
+    void Unwatch(ConnectionWatcher* watcher);
+    // The streams of ours, so it knows when none is in use.
+    void Enlist(const PulseStream* stream);
+    void Discharge(const PulseStream* stream);
+    // A stream still being made, given up by its owner: dropped once the server has made it,
+    // or with the connection once nothing else of ours is in use.
+    void Abandon(StreamHandle stream);
+    // A stream of ours has been closed: abandoned ones may now go with the connection.
+    void StreamClosed();
+
 private:
     pa_mainloop_api* Api() const { return pa_threaded_mainloop_get_api(loop_.get()); }
     bool BeginConnect();
     void Probe();
-    bool WaitFor(bool (*done)(const void* state), const void* state, Patience patience);
+    bool WaitFor(bool (*done)(const void* state), const void* state);
+    static void ContextChanged(pa_context* context, void* self);
+    void Renew();
+    void DropSettled();
 
     // Guarded by the main loop's lock, but for loop_, set before anything else.
     MainloopHandle loop_;  // first in, last out
     ContextHandle context_;
     std::uint64_t answers_ = 0;
-    bool unanswered_ = false;
+    std::vector<ConnectionWatcher*> watchers_;
+    std::vector<const PulseStream*> streams_;
+    std::vector<StreamHandle> abandoned_;
 };
 
 template <typename Done>
-bool PulseConnection::WaitUntil(Done done, Patience patience) {
-    return WaitFor([](const void* state) { return (*static_cast<const Done*>(state))(); }, &done, patience);
+bool PulseConnection::WaitUntil(Done done) {
+    return WaitFor([](const void* state) { return (*static_cast<const Done*>(state))(); }, &done);
 }
 
 // The properties the mixer shows for the program's client and for each of its streams.

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::uint32_t QueueMilliseconds = 1000;   // what the server holds for us, as for the tone
 constexpr std::uint32_t PrebufMilliseconds = 100;  // queued before it sounds, again after running dry
+constexpr pa_usec_t LinkTimeoutMicroseconds = 2'000'000;  // for the server to make the stream
 
 pa_channel_position_t PositionOf(Speaker speaker, unsigned& aux) {
     switch (speaker) {
@@ -69,12 +70,13 @@ PulseStream::Settings FileStream(const SoundFormat& format) {
 
 // Read and written with the main loop locked.
 struct PulseFileOutput::Stream {
-    explicit Stream(PulseConnection& link) : stream(link, PulseConnection::Patience::Background) {}
+    explicit Stream(PulseConnection& link) : stream(link, nullptr, nullptr) {}
 
     PulseStream stream;
     Reporter report{"sound files"};
     std::size_t frameBytes = 0;
     bool replacing = false;  // the next write takes the place of what is queued
+    pa_usec_t askedAt = 0;   // when the stream was asked for
 };
 
 PulseFileOutput::PulseFileOutput(std::shared_ptr<PulseConnection> link)
@@ -83,7 +85,7 @@ PulseFileOutput::PulseFileOutput(std::shared_ptr<PulseConnection> link)
 PulseFileOutput::~PulseFileOutput() {
     if (link_->Started()) {
         const MainloopLock lock = link_->Lock();
-        stream_->stream.Close();
+        stream_.reset();
     }
 }
 
@@ -95,21 +97,22 @@ bool PulseFileOutput::Open(const SoundFormat& format) {
     }
     const MainloopLock lock = link_->Lock();
     const PulseStream::Settings settings = FileStream(format);
-    if (s.stream.Ready() && pa_sample_spec_equal(&s.stream.Spec(), &settings.spec) &&
+    // A stream still being made is kept as well: it is the server's to finish.
+    if ((s.stream.Ready() || s.stream.Making()) && pa_sample_spec_equal(&s.stream.Spec(), &settings.spec) &&
         pa_channel_map_equal(&s.stream.Map(), &settings.map)) {
         s.replacing = true;
         return true;
     }
-    s.stream.Close();
-    if (!s.stream.Connect(s.report) || !s.stream.Open(settings, nullptr, nullptr, s.report)) {
+    if (!s.stream.Begin(settings, nullptr, nullptr, s.report)) {
         return false;
     }
     s.frameBytes = pa_frame_size(&settings.spec);
     s.replacing = false;
-    s.report.Forget();
+    s.askedAt = pa_rtclock_now();
     return true;
 }
 
+// Nothing until the server has made the stream.
 std::size_t PulseFileOutput::Room() {
     const MainloopLock lock = link_->Lock();
     return stream_->frameBytes == 0 ? 0 : stream_->stream.Writable() / stream_->frameBytes;
@@ -124,6 +127,7 @@ void PulseFileOutput::Write(const float* frames, std::size_t count) {
         s.replacing = false;
     }
     s.stream.Write(frames, count * s.frameBytes);
+    s.report.Forget();
 }
 
 void PulseFileOutput::Finish() {
@@ -145,20 +149,17 @@ void PulseFileOutput::Close() {
 }
 
 bool PulseFileOutput::Lost() {
+    Stream& s = *stream_;
     const MainloopLock lock = link_->Lock();
-    const bool lost = stream_->stream.Has() && !stream_->stream.Ready();
+    if (s.stream.Making() && pa_rtclock_now() - s.askedAt > LinkTimeoutMicroseconds) {
+        s.report.Report("cannot open the audio device", "the sound server has not made the stream in time");
+        return true;
+    }
+    const bool lost = s.stream.Failed();
     if (lost) {
-        stream_->report.Report("the sound server went away", "the file stopped");
+        s.report.Report("the sound server went away", "the file stopped");
     }
     return lost;
-}
-
-bool PulseFileOutput::Unanswered() const {
-    if (!link_->Started()) {
-        return false;
-    }
-    const MainloopLock lock = link_->Lock();
-    return link_->Unanswered();
 }
 
 }  // namespace output

@@ -9,7 +9,9 @@ namespace output {
 
 // Sound files on the sound server: a stream "Sound file" of the program's client, in the
 // file's own rate and channels as 32-bit float, which the server converts for its output.
-// It holds a second ahead, as the tone does, so a busy machine does not starve it.
+// It holds a second ahead, as the tone does, so a busy machine does not starve it. Nothing
+// waits on the server: Open only asks for the stream, Room is nothing until it is made, and
+// a stream not made within 2 s is taken as lost.
 class PulseFileOutput final : public FileOutput {
 public:
     explicit PulseFileOutput(std::shared_ptr<PulseConnection> link);
@@ -24,7 +26,6 @@ public:
     bool Sounding() override;
     void Close() override;
     bool Lost() override;
-    bool Unanswered() const override;
 
 private:
     struct Stream;

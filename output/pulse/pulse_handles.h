@@ -6,7 +6,7 @@
 
 namespace output {
 
-// Owning handles for the libpulse objects the tone device keeps.
+// Owning handles for the libpulse objects the program keeps.
 
 struct MainloopRelease {
     void operator()(pa_threaded_mainloop* loop) const {
@@ -26,23 +26,11 @@ struct ContextRelease {
 };
 using ContextHandle = std::unique_ptr<pa_context, ContextRelease>;
 
-// Call with the main loop locked. A stream the server has not yet answered for cannot be
-// named to it, so it is dropped once the answer comes; the callback holds the last reference.
+// Call with the main loop locked. A stream the server is still making cannot be taken back
+// this way: its owner hands it to the connection instead.
 struct StreamRelease {
     void operator()(pa_stream* stream) const {
         pa_stream_set_write_callback(stream, nullptr, nullptr);
-        if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
-            pa_stream_set_state_callback(stream, [](pa_stream* s, void*) {
-                if (pa_stream_get_state(s) != PA_STREAM_CREATING) {
-                    Drop(s);
-                }
-            }, nullptr);
-            return;
-        }
-        Drop(stream);
-    }
-
-    static void Drop(pa_stream* stream) {
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);

@@ -12,10 +12,36 @@ void Forget(pa_operation* operation) {
 
 }  // namespace
 
+PulseStream::PulseStream(PulseConnection& link, void (*onChange)(void* owner), void* owner)
+    : link_(link), onChange_(onChange), owner_(owner) {
+    link_.Enlist(this);
+}
+
+PulseStream::~PulseStream() {
+    Close();
+    link_.Discharge(this);
+}
+
+bool PulseStream::Making() const { return stream_ && pa_stream_get_state(stream_.get()) == PA_STREAM_CREATING; }
+
 bool PulseStream::Ready() const { return stream_ && pa_stream_get_state(stream_.get()) == PA_STREAM_READY; }
 
-bool PulseStream::Open(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report) {
+bool PulseStream::Failed() const { return stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get())); }
+
+void PulseStream::Changed(pa_stream*, void* self) {
+    auto* stream = static_cast<PulseStream*>(self);
+    PulseConnection::Answered(&stream->link_);
+    if (stream->onChange_ != nullptr) {
+        stream->onChange_(stream->owner_);
+    }
+}
+
+bool PulseStream::Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report) {
     Close();
+    if (link_.State() != ServerState::Ready) {
+        report.Report("cannot open the audio device", link_.Error());
+        return false;
+    }
     const ProplistHandle props = StreamProperties();
     stream_.reset(pa_stream_new_with_proplist(link_.Context(), settings.name, &settings.spec, &settings.map, props.get()));
     if (!stream_) {
@@ -24,18 +50,10 @@ bool PulseStream::Open(const Settings& settings, pa_stream_request_cb_t onWritab
     }
     spec_ = settings.spec;
     map_ = settings.map;
-    pa_stream_set_state_callback(stream_.get(), [](pa_stream*, void* link) { PulseConnection::Answered(link); }, &link_);
+    pa_stream_set_state_callback(stream_.get(), &PulseStream::Changed, this);
     pa_stream_set_write_callback(stream_.get(), onWritable, data);
     if (pa_stream_connect_playback(stream_.get(), nullptr, &settings.buffer, settings.flags, nullptr, nullptr) < 0) {
         report.Report("cannot open the audio device", link_.Error());
-        stream_.reset();
-        return false;
-    }
-    const bool settled =
-        link_.WaitUntil([this] { return pa_stream_get_state(stream_.get()) != PA_STREAM_CREATING; }, patience_);
-    if (!settled || !Ready()) {
-        // A stream still being made is given up, so nothing of ours is left on the server.
-        report.Report("cannot open the audio device", settled ? link_.Error() : "the sound server does not answer");
         stream_.reset();
         return false;
     }
@@ -44,7 +62,15 @@ bool PulseStream::Open(const Settings& settings, pa_stream_request_cb_t onWritab
 
 void PulseStream::Close() {
     ForgetDrain();
-    stream_.reset();
+    if (Making()) {
+        pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
+        link_.Abandon(std::move(stream_));
+        return;
+    }
+    if (stream_) {
+        stream_.reset();
+        link_.StreamClosed();
+    }
 }
 
 std::size_t PulseStream::Writable() const {
@@ -63,8 +89,8 @@ void* PulseStream::BeginWrite(std::size_t& bytes) {
     return room;
 }
 
-void PulseStream::CommitWrite(const void* data, std::size_t bytes, pa_seek_mode_t seek) {
-    pa_stream_write(stream_.get(), data, bytes, nullptr, 0, seek);
+bool PulseStream::CommitWrite(const void* data, std::size_t bytes, pa_seek_mode_t seek) {
+    return pa_stream_write(stream_.get(), data, bytes, nullptr, 0, seek) == 0;
 }
 
 void PulseStream::CancelWrite() { pa_stream_cancel_write(stream_.get()); }

@@ -8,12 +8,13 @@
 namespace output {
 
 // One playback stream of the program's client. Everything is called with the main loop
-// locked.
+// locked; nothing waits on the server.
 class PulseStream {
 public:
-    // `patience`: how long its callers may wait on a server that stops answering.
-    PulseStream(PulseConnection& link, PulseConnection::Patience patience) : link_(link), patience_(patience) {}
-    ~PulseStream() { Close(); }
+    // `onChange` (may be null) is called on the main loop's thread whenever the stream's
+    // state changes, with `owner`.
+    PulseStream(PulseConnection& link, void (*onChange)(void* owner), void* owner);
+    ~PulseStream();
     PulseStream(const PulseStream&) = delete;
     PulseStream& operator=(const PulseStream&) = delete;
 
@@ -24,23 +25,27 @@ public:
         pa_buffer_attr buffer;
         pa_stream_flags_t flags;
     };
-    // A new stream, once the server has made it; on failure the reason goes to `report`.
-    // `onWritable` is called on the main loop's thread whenever the server wants more.
-    bool Open(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report);
-    // The connection ready for a stream, made anew after a failure.
-    bool Connect(Reporter& report) { return link_.Connect(report, patience_); }
+    // Asks the server for a new stream, in place of any other; false, with the reason told to
+    // `report`, when it cannot even ask. `onWritable` is called on the main loop's thread
+    // whenever the server wants more.
+    bool Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report);
     bool Has() const { return stream_ != nullptr; }
+    // Asked for, and not yet made or refused by the server.
+    bool Making() const;
     bool Ready() const;
+    // Gone from the server, or refused by it.
+    bool Failed() const;
     const pa_sample_spec& Spec() const { return spec_; }
     const pa_channel_map& Map() const { return map_; }
-    // Gone from the server at once, with whatever it held.
+    // Gone from the server at once, with whatever it held; one still being made is left to
+    // the connection, which takes it back as soon as it can.
     void Close();
 
     std::size_t Writable() const;
     // Writing: room for up to `bytes` from the server, filled, then handed over at `seek`
     // or given back.
     void* BeginWrite(std::size_t& bytes);
-    void CommitWrite(const void* data, std::size_t bytes, pa_seek_mode_t seek);
+    bool CommitWrite(const void* data, std::size_t bytes, pa_seek_mode_t seek);
     void CancelWrite();
     // A copy of `bytes` from `data` handed over.
     void Write(const void* data, std::size_t bytes);
@@ -55,9 +60,11 @@ public:
 
 private:
     void ForgetDrain();
+    static void Changed(pa_stream* stream, void* self);
 
     PulseConnection& link_;
-    const PulseConnection::Patience patience_;
+    void (*onChange_)(void* owner);
+    void* owner_;
     StreamHandle stream_;
     pa_sample_spec spec_{};
     pa_channel_map map_{};

@@ -1,7 +1,5 @@
 #include "output/pulse/pulse_tone_device.h"
 
-#include <string>
-
 #include "output/loop_playback.h"
 #include "output/pulse/pulse_stream.h"
 #include "output/stream_identity.h"
@@ -12,10 +10,13 @@ namespace {
 
 constexpr std::uint32_t Channels = 2;
 constexpr std::uint32_t FrameBytes = Channels * sizeof(std::int16_t);
-constexpr std::uint32_t QueueMilliseconds = 1000;       // what the server holds for us
-constexpr std::uint32_t OutputLatencyMilliseconds = 20;  // what the output renders ahead
-constexpr pa_usec_t IdleCloseMicroseconds = 500'000;     // a stream kept for the next restart
-constexpr pa_usec_t StopFlushMicroseconds = 40'000;      // a stop's queue kept for a restart
+constexpr std::uint32_t QueueMilliseconds = 1000;  // what the server holds for us
+// What the server renders ahead of its read position, so how soon a new sound is heard. No
+// less than a stock PipeWire's 1024-frame cycle at 48 kHz (21.3 ms), which a shorter one
+// would force down for every program on the desktop.
+constexpr std::uint32_t RenderAheadMilliseconds = 25;
+constexpr pa_usec_t LinkTimeoutMicroseconds = 2'000'000;  // for the server to make the stream
+constexpr pa_usec_t IdleCloseMicroseconds = 500'000;      // a stopped stream kept for the next play
 
 std::uint32_t BytesFor(std::uint32_t rate, std::uint32_t milliseconds) { return rate * FrameBytes * milliseconds / 1000; }
 
@@ -24,13 +25,13 @@ PulseStream::Settings ToneStream(std::uint32_t rate) {
     settings.name = ToneStreamName;
     settings.spec = {PA_SAMPLE_S16LE, rate, Channels};
     pa_channel_map_init_stereo(&settings.map);
-    // Without latency adjustment the server renders about tlength - 2 * minreq ahead and
-    // holds the rest of the queue for us.
+    // Without latency adjustment the server renders tlength - 2 * minreq ahead and holds the
+    // rest of the queue for us.
     const std::uint32_t queueBytes = BytesFor(rate, QueueMilliseconds);
     settings.buffer.maxlength = queueBytes;
     settings.buffer.tlength = queueBytes;
     settings.buffer.prebuf = static_cast<std::uint32_t>(-1);
-    settings.buffer.minreq = (queueBytes - BytesFor(rate, OutputLatencyMilliseconds)) / 2;
+    settings.buffer.minreq = (queueBytes - BytesFor(rate, RenderAheadMilliseconds)) / 2 / FrameBytes * FrameBytes;
     settings.buffer.fragsize = static_cast<std::uint32_t>(-1);
     settings.flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_NOT_MONOTONIC);
     return settings;
@@ -38,153 +39,248 @@ PulseStream::Settings ToneStream(std::uint32_t rate) {
 
 }  // namespace
 
-// Shared with the main loop's thread (Feed, the timers): all of it is read and written with
-// the main loop locked.
-struct PulseToneDevice::Device {
-    explicit Device(PulseConnection& link) : stream(link, PulseConnection::Patience::Window) {}
+// Shared with the main loop's thread: all of it is read and written with the main loop locked.
+struct PulseToneDevice::Device final : ConnectionWatcher {
+    Device(PulseConnection& link, ToneDevice& card) : link(link), card(card) { link.Watch(this); }
+    ~Device() override { link.Unwatch(this); }
 
-    PulseStream stream;
-    Reporter report{"tone output"};
-    LoopPlayback playback;  // read by Feed until a Reset
-    bool open = false;
-    PulseTimer idleClose{[](void* self) { static_cast<Device*>(self)->CloseStream(); }, this};
-    PulseTimer pendingFlush{[](void* self) { static_cast<Device*>(self)->stream.CorkAndFlush(); }, this};
-
+    void Start(const WaveFormat& format, const LoopBuffer& buffer, std::uint64_t play);
+    void Silence();
+    void ServerChanged() override;
+    void StreamChanged();
+    void ToCard();
+    void Link();
+    void Sound();
+    void GiveUp();
+    void Fail(ToneNews::What what);
+    void Tell(ToneNews::What what);
+    std::size_t Feed(std::size_t bytes, pa_seek_mode_t seek);
     static void OnWritable(pa_stream* stream, std::size_t, void* self) {
         static_cast<Device*>(self)->Feed(pa_stream_writable_size(stream), PA_SEEK_RELATIVE);
     }
-    void Feed(std::size_t bytes, pa_seek_mode_t seek);
-    void CloseStream();
+
+    PulseConnection& link;
+    ToneDevice& card;
+    PulseStream stream{link, [](void* self) { static_cast<Device*>(self)->StreamChanged(); }, this};
+    Reporter report{"tone output"};
+    ToneListener* listener = nullptr;
+    WaveFormat wantedFormat;
+    LoopBuffer wantedBuffer;  // of the last play, kept for the card
+    LoopPlayback playback;    // read by Feed until a play or a stop
+    std::uint32_t rate = 0;
+    std::uint64_t play = 0;
+    bool pending = false;  // the play waits for the server, and has not sounded
+    bool onCard = false;   // the play went to the card
+    PulseTimer linkTimeout{[](void* self) { static_cast<Device*>(self)->GiveUp(); }, this};
+    PulseTimer idleClose{[](void* self) { static_cast<Device*>(self)->stream.Close(); }, this};
 };
 
-// Hands the server up to `bytes` more of the loop, the first of it at `seek`.
-void PulseToneDevice::Device::Feed(std::size_t bytes, pa_seek_mode_t seek) {
+void PulseToneDevice::Device::Start(const WaveFormat& format, const LoopBuffer& buffer, std::uint64_t number) {
+    play = number;
+    wantedFormat = format;
+    wantedBuffer = buffer;
+    rate = format.samplesPerSec;
+    playback = PlaybackOf(buffer, format.channels);
+    pending = true;
+    idleClose.Cancel();
+    if (!Playable(format)) {
+        report.Report("cannot open the audio device", "only 8-bit PCM in one or two channels is supported");
+        Fail(ToneNews::What::NotOpened);
+        return;
+    }
+    const Route route = RouteFor(link.Reconnect(report));
+    if (route == Route::Card) {
+        ToCard();
+        return;
+    }
+    if (onCard) {
+        card.Stop();
+        onCard = false;
+    }
+    link.StartTimer(linkTimeout, LinkTimeoutMicroseconds);
+    if (route == Route::Server) {
+        Link();
+    }
+}
+
+void PulseToneDevice::Device::ToCard() {
+    pending = false;
+    linkTimeout.Cancel();
+    playback = PlaybackOf(LoopBuffer{}, Channels);
+    onCard = true;
+    card.Play(wantedFormat, wantedBuffer, play);
+}
+
+void PulseToneDevice::Device::Silence() {
+    playback = PlaybackOf(LoopBuffer{}, Channels);
+    pending = false;
+    linkTimeout.Cancel();
+    if (onCard) {
+        card.Stop();
+        onCard = false;
+    }
+    if (stream.Ready()) {
+        stream.CorkAndFlush();
+    }
+    if (stream.Has()) {
+        link.StartTimer(idleClose, IdleCloseMicroseconds);
+    }
+}
+
+// The server's answer to a connection that a waiting play needs.
+void PulseToneDevice::Device::ServerChanged() {
+    if (!pending) {
+        return;
+    }
+    switch (link.State()) {
+        case ServerState::Ready:
+            Link();
+            break;
+        case ServerState::Refused:
+            // Only now is it known that the card is the way.
+            ToCard();
+            break;
+        case ServerState::Connecting:
+            break;
+    }
+}
+
+void PulseToneDevice::Device::StreamChanged() {
+    if (stream.Ready()) {
+        if (pending) {
+            Sound();
+        }
+    } else if (stream.Failed()) {
+        // Gone with its server: the next play opens it anew.
+        const std::string reason = link.Error();
+        stream.Close();
+        if (pending) {
+            report.Report("cannot open the audio device", reason);
+            Fail(ToneNews::What::NotOpened);
+        }
+    }
+}
+
+// A stream for the waiting play: the one there is, once the server has made it.
+void PulseToneDevice::Device::Link() {
+    if (stream.Has() && stream.Spec().rate != rate) {
+        stream.Close();
+    }
+    if (stream.Ready()) {
+        Sound();
+    } else if (!stream.Making() && !stream.Begin(ToneStream(rate), &Device::OnWritable, this, report)) {
+        Fail(ToneNews::What::NotOpened);
+    }
+}
+
+void PulseToneDevice::Device::Sound() {
+    pending = false;
+    linkTimeout.Cancel();
+    // Whatever is still queued is replaced from the server's read position on.
+    if (Feed(BytesFor(rate, QueueMilliseconds), PA_SEEK_RELATIVE_ON_READ) == 0) {
+        report.Report("cannot play", link.Error());
+        Fail(ToneNews::What::NotWritten);
+        return;
+    }
+    stream.Uncork();
+    report.Forget();
+    Tell(ToneNews::What::Sounding);
+}
+
+void PulseToneDevice::Device::GiveUp() {
+    if (!pending) {
+        return;
+    }
+    report.Report("cannot open the audio device", link.State() == ServerState::Ready
+                                                      ? "the sound server has not made the stream in time"
+                                                      : "the sound server does not answer");
+    // A stream still being made stays, for the next play.
+    Fail(ToneNews::What::NotOpened);
+}
+
+void PulseToneDevice::Device::Fail(ToneNews::What what) {
+    pending = false;
+    linkTimeout.Cancel();
+    playback = PlaybackOf(LoopBuffer{}, Channels);
+    Tell(what);
+}
+
+void PulseToneDevice::Device::Tell(ToneNews::What what) {
+    if (listener != nullptr) {
+        listener->Heard({play, what});
+    }
+}
+
+// Hands the server up to `bytes` more of the loop, the first of it at `seek`; returns how many.
+std::size_t PulseToneDevice::Device::Feed(std::size_t bytes, pa_seek_mode_t seek) {
+    std::size_t handed = 0;
+    if (pending) {
+        return handed;
+    }
     bytes -= bytes % FrameBytes;
     while (bytes > 0 && !Finished(playback)) {
         std::size_t room = bytes;
         void* chunk = stream.BeginWrite(room);
         if (chunk == nullptr) {
-            return;
+            break;
         }
         room -= room % FrameBytes;
         const std::size_t filled =
             CopyStereoS16FromLoop(playback, static_cast<std::int16_t*>(chunk), room / sizeof(std::int16_t)) *
             sizeof(std::int16_t);
-        if (filled == 0) {
+        if (filled == 0 || !stream.CommitWrite(chunk, filled, seek)) {
             stream.CancelWrite();
-            return;
+            break;
         }
-        stream.CommitWrite(chunk, filled, seek);
         seek = PA_SEEK_RELATIVE;
         bytes -= filled;
+        handed += filled;
+    }
+    return handed;
+}
+
+PulseToneDevice::PulseToneDevice(std::shared_ptr<PulseConnection> link, std::unique_ptr<ToneDevice> card)
+    : link_(std::move(link)), card_(std::move(card)) {
+    if (link_->Started()) {
+        const MainloopLock lock = link_->Lock();
+        device_ = std::make_unique<Device>(*link_, *card_);
     }
 }
-
-void PulseToneDevice::Device::CloseStream() {
-    pendingFlush.Cancel();
-    stream.Close();
-}
-
-PulseToneDevice::PulseToneDevice(std::shared_ptr<PulseConnection> link)
-    : link_(std::move(link)), device_(std::make_unique<Device>(*link_)) {}
 
 PulseToneDevice::~PulseToneDevice() {
-    if (!link_->Started()) {
+    if (device_) {
+        const MainloopLock lock = link_->Lock();
+        device_.reset();
+    }
+}
+
+void PulseToneDevice::Listen(ToneListener* listener) {
+    if (!device_) {
+        card_->Listen(listener);
         return;
     }
     const MainloopLock lock = link_->Lock();
-    device_->idleClose.Cancel();
-    device_->CloseStream();
+    device_->listener = listener;
+    card_->Listen(listener);
 }
 
-bool PulseToneDevice::Unanswered() const {
-    if (!link_->Started()) {
-        return false;
-    }
-    const MainloopLock lock = link_->Lock();
-    return link_->Unanswered();
-}
-
-bool PulseToneDevice::Open(std::uint32_t deviceNumber, const WaveFormat& format) {
-    Device& d = *device_;
-    if (!link_->Started()) {
-        d.report.Report("cannot open the audio device", "the sound server's client did not start");
-        return false;
-    }
-    const MainloopLock lock = link_->Lock();
-    // A stream lost with its server no longer holds the device: the next play opens it anew.
-    if (d.open && d.stream.Ready()) {
-        d.report.Report("cannot open the audio device", "it is already open");
-        return false;
-    }
-    d.open = false;
-    if (deviceNumber != FirstDevice) {
-        d.report.Report("cannot open the audio device", "there is no playback device number " + std::to_string(deviceNumber));
-        return false;
-    }
-    if (!Playable(format)) {
-        d.report.Report("cannot open the audio device", "only 8-bit PCM in one or two channels is supported");
-        return false;
-    }
-    d.idleClose.Cancel();
-    if (!d.stream.Connect(d.report)) {
-        return false;
-    }
-    const bool kept = d.stream.Ready() && d.stream.Spec().rate == format.samplesPerSec;
-    if (!kept && !d.stream.Open(ToneStream(format.samplesPerSec), &Device::OnWritable, &d, d.report)) {
-        return false;
-    }
-    d.playback = PlaybackOf(LoopBuffer{}, format.channels);
-    d.open = true;
-    d.report.Forget();
-    return true;
-}
-
-bool PulseToneDevice::Write(const LoopBuffer& buffer) {
-    Device& d = *device_;
-    if (!link_->Started()) {
-        return false;
-    }
-    const MainloopLock lock = link_->Lock();
-    if (!d.open || buffer.data == nullptr || buffer.length == 0) {
-        d.report.Report("cannot play", "no open device or no data");
-        return false;
-    }
-    if (!d.stream.Ready()) {
-        d.report.Report("cannot play", link_->Error());
-        return false;
-    }
-    d.pendingFlush.Cancel();
-    d.playback = PlaybackOf(buffer, d.playback.channels);
-    // Whatever is still queued is replaced from the server's read position on.
-    d.Feed(BytesFor(d.stream.Spec().rate, QueueMilliseconds), PA_SEEK_RELATIVE_ON_READ);
-    d.stream.Uncork();
-    return true;
-}
-
-void PulseToneDevice::Reset() {
-    Device& d = *device_;
-    if (!link_->Started()) {
+// Without libpulse's thread there is no server to ask: the card it is.
+void PulseToneDevice::Play(const WaveFormat& format, const LoopBuffer& buffer, std::uint64_t play) {
+    if (!device_) {
+        card_->Play(format, buffer, play);
         return;
     }
     const MainloopLock lock = link_->Lock();
-    d.playback = PlaybackOf(LoopBuffer{}, d.playback.channels);
-    if (d.stream.Ready() && !d.pendingFlush.Pending()) {
-        link_->StartTimer(d.pendingFlush, StopFlushMicroseconds);
-    }
+    device_->Start(format, buffer, play);
 }
 
-void PulseToneDevice::Close() {
-    Device& d = *device_;
-    if (!link_->Started()) {
+void PulseToneDevice::Stop() {
+    if (!device_) {
+        card_->Stop();
         return;
     }
     const MainloopLock lock = link_->Lock();
-    d.playback = PlaybackOf(LoopBuffer{}, d.playback.channels);
-    d.open = false;
-    if (d.stream.Has()) {
-        link_->StartTimer(d.idleClose, IdleCloseMicroseconds);
-    }
+    device_->Silence();
 }
 
 }  // namespace output

@@ -102,7 +102,7 @@ void SdlFileOutput::Pass(bool last) {
         started = mix.files.started;
     });
     if (started && !held_) {
-        held_ = sdl_->Hold(SdlOutput::Files, report_);
+        held_ = sdl_->HoldNow(SdlOutput::Files, report_);
         refused_ = !held_;
         if (refused_) {
             sdl_->Change([](SdlMix& mix) { mix.files.Clear(); });

@@ -4,10 +4,11 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
+#include <future>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace output {
 
@@ -22,23 +23,25 @@ constexpr auto LostCheckInterval = std::chrono::milliseconds(250);
 // Far above what opening a device takes; a device that takes longer is not waited for.
 constexpr auto HoldWait = std::chrono::seconds(2);
 constexpr auto EndWait = std::chrono::milliseconds(500);
+constexpr const char* ThreadName = "sound card";
 
 }  // namespace
 
 struct SdlOutput::Owner {
     void Run();
+    void AnswerUpTo(std::unique_lock<std::mutex>& lock, std::uint64_t request);
     bool Open(std::string& reason);
     void Close(std::unique_lock<std::mutex>& lock);
     static void SDLCALL Fill(void* self, Uint8* stream, int bytes);
 
     std::mutex mutex;
     std::condition_variable wake;      // the owner's thread: a request, a release, the end
-    std::condition_variable answered;  // the holders: a request carried out
     unsigned holders = 0;              // under mutex
     std::uint64_t asked = 0;           // under mutex: requests to open
     std::uint64_t done = 0;            // under mutex: requests carried out
     bool opened = false;               // under mutex: the last request's outcome
     std::string reason;                // under mutex: why it failed
+    std::vector<std::pair<std::uint64_t, SdlOutput::Answer>> waiting;  // under mutex: by request
     bool quitting = false;             // under mutex
     SDL_AudioDeviceID id = 0;          // under mutex; set by the owner's thread alone
     bool lost = false;                 // under mutex
@@ -135,7 +138,7 @@ void SdlOutput::Owner::Run() {
             opened = ok;
             reason = why;
             done = request;
-            answered.notify_all();
+            AnswerUpTo(lock, request);
             continue;
         }
         const auto ordered = [this] { return quitting || done != asked; };
@@ -156,6 +159,9 @@ void SdlOutput::Owner::Run() {
         }
         wake.wait_until(lock, next, ordered);
     }
+    opened = false;
+    reason = "the program is ending";
+    AnswerUpTo(lock, asked);
     Close(lock);
     lock.unlock();
     if (audioStarted) {
@@ -163,10 +169,30 @@ void SdlOutput::Owner::Run() {
     }
 }
 
+// Without the mutex: an answer may hold the device again, or let it go.
+void SdlOutput::Owner::AnswerUpTo(std::unique_lock<std::mutex>& lock, std::uint64_t request) {
+    std::vector<std::pair<std::uint64_t, SdlOutput::Answer>> due;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (it->first <= request) {
+            due.push_back(std::move(*it));
+            it = waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const bool ok = opened;
+    const std::string why = reason;
+    lock.unlock();
+    for (auto& [number, answer] : due) {
+        answer(ok, why);
+    }
+    lock.lock();
+}
+
 SdlOutput::SdlOutput() : owner_(std::make_shared<Owner>()) {}
 
 SdlOutput::~SdlOutput() {
-    if (!ownerEnded_.valid()) {
+    if (!thread_.Started()) {
         return;
     }
     {
@@ -174,37 +200,36 @@ SdlOutput::~SdlOutput() {
         owner_->quitting = true;
     }
     owner_->wake.notify_one();
-    owner_->answered.notify_all();
     owner_.reset();
-    if (ownerEnded_.wait_for(EndWait) != std::future_status::ready) {
-        std::fprintf(stderr, "sound output: the sound system holds up the audio device's close; left to end with the program\n");
-    }
+    thread_.Await(EndWait, "sound output: the sound system holds up the audio device's close; left to end with the program");
 }
 
-bool SdlOutput::Hold(User user, Reporter& report) {
+void SdlOutput::Hold(User user, Answer answer) {
     Owner& o = *owner_;
     std::unique_lock lock(o.mutex);
     o.holders |= user;
     if (o.id != 0 && !o.lost) {
-        return true;
+        lock.unlock();
+        answer(true, {});
+        return;
     }
-    if (!ownerEnded_.valid()) {
+    if (!thread_.Started()) {
         // The first need: nothing of SDL's runs before it.
-        std::promise<void> ended;
-        ownerEnded_ = ended.get_future();
-        std::thread([owner = owner_, ended = std::move(ended)]() mutable {
-            owner->Run();
-            owner.reset();
-            ended.set_value();
-        }).detach();
+        thread_.Start(ThreadName, [owner = owner_] { owner->Run(); });
     }
-    const std::uint64_t request = ++o.asked;
+    o.waiting.emplace_back(++o.asked, std::move(answer));
     o.wake.notify_one();
-    const bool answered = o.answered.wait_for(lock, HoldWait, [&] { return o.done >= request || o.quitting; });
-    if (!answered || !o.opened) {
-        o.holders &= ~user;
-        o.idleSince = Clock::now();
-        report.Report("cannot open the audio device", answered ? o.reason : "it does not answer");
+}
+
+bool SdlOutput::HoldNow(User user, Reporter& report) {
+    auto answered = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> answer = answered->get_future();
+    Hold(user, [answered](bool opened, const std::string& why) { answered->set_value(opened ? std::string() : why); });
+    const bool inTime = answer.wait_for(HoldWait) == std::future_status::ready;
+    const std::string why = inTime ? answer.get() : "it does not answer";
+    if (!inTime || !why.empty()) {
+        Release(user);
+        report.Report("cannot open the audio device", why);
         return false;
     }
     report.Forget();

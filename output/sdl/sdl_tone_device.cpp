@@ -1,58 +1,74 @@
 #include "output/sdl/sdl_tone_device.h"
 
-#include <string>
-
 namespace output {
+
+void SdlToneDevice::News::Tell(std::uint64_t of, ToneNews::What what) {
+    if (listener != nullptr) {
+        listener->Heard({of, what});
+    }
+}
 
 SdlToneDevice::SdlToneDevice(std::shared_ptr<SdlOutput> sdl) : sdl_(std::move(sdl)) {}
 
-SdlToneDevice::~SdlToneDevice() { Close(); }
+SdlToneDevice::~SdlToneDevice() {
+    Listen(nullptr);
+    Stop();
+}
 
-bool SdlToneDevice::Open(std::uint32_t deviceNumber, const WaveFormat& format) {
-    if (open_) {
-        if (!sdl_->Lost()) {
-            report_.Report("cannot open the audio device", "it is already open");
-            return false;
+void SdlToneDevice::Listen(ToneListener* listener) {
+    std::lock_guard lock(news_->mutex);
+    news_->listener = listener;
+}
+
+void SdlToneDevice::Play(const WaveFormat& format, const LoopBuffer& buffer, std::uint64_t play) {
+    {
+        std::lock_guard lock(news_->mutex);
+        news_->play = play;
+        if (!Playable(format) || format.samplesPerSec != SdlOutput::Rate) {
+            news_->report.Report("cannot open the audio device",
+                                 "only 8-bit PCM at 22,050 Hz in one or two channels is supported");
+            news_->Tell(play, ToneNews::What::NotOpened);
+            return;
         }
-        // A lost device no longer counts as open: held again, it opens anew.
-        sdl_->Release(SdlOutput::Tone);
-        open_ = false;
     }
-    if (deviceNumber != FirstDevice) {
-        report_.Report("cannot open the audio device", "there is no playback device number " + std::to_string(deviceNumber));
-        return false;
-    }
-    if (!Playable(format) || format.samplesPerSec != SdlOutput::Rate) {
-        report_.Report("cannot open the audio device", "only 8-bit PCM at 22,050 Hz in one or two channels is supported");
-        return false;
-    }
-    if (!sdl_->Hold(SdlOutput::Tone, report_)) {
-        return false;
-    }
-    open_ = true;
-    channels_ = format.channels;
-    return true;
-}
-
-bool SdlToneDevice::Write(const LoopBuffer& buffer) {
-    if (!open_ || buffer.data == nullptr || buffer.length == 0) {
-        report_.Report("cannot play", "no open device or no data");
-        return false;
-    }
-    const LoopPlayback playback = PlaybackOf(buffer, channels_);
+    // In the mix first: a device that opens for it starts with it.
+    const LoopPlayback playback = PlaybackOf(buffer, format.channels);
     sdl_->Change([&](SdlMix& mix) { mix.tone = playback; });
-    return true;
-}
-
-void SdlToneDevice::Reset() {
-    sdl_->Change([](SdlMix& mix) { mix.tone = LoopPlayback{}; });
-}
-
-void SdlToneDevice::Close() {
-    if (open_) {
-        Reset();
+    if (held_ && !sdl_->Lost()) {
+        std::lock_guard lock(news_->mutex);
+        news_->Tell(play, ToneNews::What::Sounding);
+        return;
+    }
+    // A lost device is held again, and opens anew.
+    if (held_) {
         sdl_->Release(SdlOutput::Tone);
-        open_ = false;
+    }
+    held_ = true;
+    sdl_->Hold(SdlOutput::Tone, [news = news_, play](bool opened, const std::string& why) {
+        std::lock_guard lock(news->mutex);
+        // A later play or a stop has its own say.
+        if (news->play != play) {
+            return;
+        }
+        if (!opened) {
+            news->report.Report("cannot open the audio device", why);
+            news->Tell(play, ToneNews::What::NotOpened);
+            return;
+        }
+        news->report.Forget();
+        news->Tell(play, ToneNews::What::Sounding);
+    });
+}
+
+void SdlToneDevice::Stop() {
+    {
+        std::lock_guard lock(news_->mutex);
+        news_->play = 0;
+    }
+    sdl_->Change([](SdlMix& mix) { mix.tone = LoopPlayback{}; });
+    if (held_) {
+        sdl_->Release(SdlOutput::Tone);
+        held_ = false;
     }
 }
 

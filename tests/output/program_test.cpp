@@ -16,14 +16,13 @@ TEST(Program, TornDownWhilePlayingClosesTheDeviceBeforeItGoes) {
     fakes::Log log;
     {
         output::Program program(
-            {std::make_unique<fakes::Backend>(log), std::make_unique<fakes::Player>(), std::make_unique<fakes::Allocator>()});
-        fakes::Owner owner(log);
-        program.Output().StartOutput(owner);
+            {std::make_unique<fakes::Device>(log), std::make_unique<fakes::Player>(), std::make_unique<fakes::Allocator>()});
+        program.Output().StartOutput();
         ASSERT_TRUE(program.Output().DeviceOpen());
         EXPECT_EQ(program.Playing(), 1);
         log.clear();
     }
-    EXPECT_EQ(log, (fakes::Log{"reset", "close", "gone"}));
+    EXPECT_EQ(log, (fakes::Log{"stop", "gone"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -19,11 +20,11 @@ namespace fakes {
 
 // The program as the entry point builds it, with fake devices and recorded message boxes.
 struct Program {
-    std::unique_ptr<Backend> backendOwned = std::make_unique<Backend>();
+    std::unique_ptr<Device> deviceOwned = std::make_unique<Device>();
     std::unique_ptr<Player> playerOwned = std::make_unique<Player>();
-    Backend& backend = *backendOwned;
+    Device& device = *deviceOwned;
     Player& player = *playerOwned;
-    output::Program program{{std::move(backendOwned), std::move(playerOwned), std::make_unique<output::HeapAllocator>()}};
+    output::Program program{{std::move(deviceOwned), std::move(playerOwned), std::make_unique<output::HeapAllocator>()}};
     engine::ToneSettings& settings = program.Settings();
     const output::PlayingFlag& playing = program.Playing();
     std::vector<Message> messages;
@@ -34,6 +35,11 @@ struct Program {
                             messages.push_back({text.toStdString(), caption.toStdString(), icon});
                             if (thenShow) thenShow(owner, text, caption, icon);
                         }};
+    // What the window leaves to its event loop has been done: the device's news read, and
+    // its messages shown.
+    void Settle() {
+        for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
+    }
     ui::TForm1& form1 = windows.Form1;
     ui::TForm3& form3 = windows.Form3;
     ui::TForm2& form2 = windows.Form2;

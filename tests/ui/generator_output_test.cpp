@@ -17,13 +17,13 @@ using fakes::Program;
 TEST(GeneratorPlay, StartsTheDefaultStereoToneAndRenamesTheWindow) {
     Program p;
     p.form3.BitBtn4->click();
-    ASSERT_EQ(p.backend.bufferCopies.size(), 1u);
+    ASSERT_EQ(p.device.bufferCopies.size(), 1u);
     // Sines on both channels at the default frequencies and amplitude, in stereo.
     const engine::ToneSettings defaults{{engine::DefaultFrequency1, engine::DefaultAmplitude, engine::WaveKind::Sine},
                                         {engine::DefaultFrequency2, engine::DefaultAmplitude, engine::WaveKind::Sine},
                                         engine::OutputMode::Stereo};
-    EXPECT_TRUE(p.backend.bufferCopies[0] == PlayedBlock(defaults));
-    EXPECT_EQ(p.backend.formats[0].channels, 2);
+    EXPECT_TRUE(p.device.bufferCopies[0] == PlayedBlock(defaults));
+    EXPECT_EQ(p.device.formats[0].channels, 2);
     EXPECT_EQ(p.playing, 1);
     EXPECT_EQ(p.form3.windowTitle(), "WaveIn1");
     EXPECT_TRUE(p.messages.empty());
@@ -34,8 +34,8 @@ TEST(GeneratorPlay, StopButtonClosesTheDeviceAndStopsTheSoundFile) {
     p.form3.BitBtn4->click();
     p.form3.Button4->click();
     p.form3.BitBtn5->click();
-    EXPECT_FALSE(p.backend.open);
-    EXPECT_EQ(p.backend.resets, 1);
+    EXPECT_FALSE(p.device.reading);
+    EXPECT_EQ(p.device.letGo, 1);
     EXPECT_EQ(p.playing, 0);
     EXPECT_EQ(p.player.calls.back(), "stop sound");
     EXPECT_EQ(p.form3.windowTitle(), "WaveIn1");
@@ -45,22 +45,26 @@ TEST(GeneratorPlay, PlayWhilePlayingSaysOutputIsBusyAndTheToneGoesOn) {
     Program p;
     p.form3.BitBtn4->click();
     p.form3.BitBtn4->click();
+    p.Settle();
     EXPECT_EQ(p.messages, (std::vector<Message>{{"ただ今出力中です", "Output Error", output::MessageIcon::None}}));
-    EXPECT_TRUE(p.backend.open);
-    EXPECT_EQ(p.backend.resets, 0);
+    EXPECT_TRUE(p.device.reading);
+    EXPECT_EQ(p.device.letGo, 0);
 }
 
 TEST(GeneratorPlay, FailedOpenShowsTheMessageAndAChangeRetries) {
     Program p;
-    p.backend.refuseOpen = true;
+    p.device.refuseOpen = true;
     p.form3.BitBtn4->click();
+    EXPECT_TRUE(p.messages.empty());  // shown once the click has been handled
+    p.Settle();
     EXPECT_EQ(p.messages, (std::vector<Message>{{"ただ今出力中です", "Output Error", output::MessageIcon::None}}));
     EXPECT_EQ(p.playing, 1);
     EXPECT_EQ(p.form3.windowTitle(), "WaveIn1");
 
-    p.backend.refuseOpen = false;
+    p.device.refuseOpen = false;
     p.form3.ScrollBar1->setValue(300);
-    EXPECT_TRUE(p.backend.open);
+    p.Settle();
+    EXPECT_TRUE(p.device.reading);
     EXPECT_EQ(p.messages.size(), 1u);
 }
 
@@ -107,8 +111,8 @@ TEST(GeneratorWindow, QuitButtonAndTitleBarCloseHideItWhileTheToneGoesOn) {
     EXPECT_TRUE(p.form3.close());
     EXPECT_FALSE(p.form3.isVisible());
     EXPECT_TRUE(p.form1.isVisible());
-    EXPECT_TRUE(p.backend.open);
-    EXPECT_EQ(p.backend.resets, 0);
+    EXPECT_TRUE(p.device.reading);
+    EXPECT_EQ(p.device.letGo, 0);
 }
 
 TEST(GeneratorWindow, HidingAndShowingKeepsEveryField) {
@@ -131,7 +135,7 @@ TEST(GeneratorWindow, HidingAndShowingKeepsEveryField) {
     EXPECT_EQ(p.form3.UpDown2->Position(), 55);
     EXPECT_EQ(p.form3.windowTitle(), "WaveIn1");
     EXPECT_EQ(p.form3.PaintBox1->grab().toImage(), scope);
-    EXPECT_TRUE(p.backend.open);
+    EXPECT_TRUE(p.device.reading);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(GeneratorStartUp, FillsFieldsFromTheDefaults) {
 TEST(GeneratorStartUp, StopsTwiceWithNothingPlayingThenGreetsOnce) {
     Program p;
     EXPECT_EQ(p.player.calls, (std::vector<std::string>{"stop sound", "stop sound", "once TEST.wav"}));
-    EXPECT_EQ(p.backend.opens, 0);
+    EXPECT_EQ(p.device.plays, 0);
     EXPECT_EQ(p.playing, 0);
 }
 
@@ -160,8 +160,8 @@ TEST(GeneratorAmplitude, PastEitherEndNothingHappensAndNothingRestarts) {
     EXPECT_EQ(p.form3.Edit6->text(), "0");
     EXPECT_EQ(p.settings.channel1.amplitude, engine::MaximumAmplitude);
     EXPECT_EQ(p.settings.channel2.amplitude, engine::MinimumAmplitude);
-    EXPECT_EQ(p.backend.opens, 1);
-    EXPECT_EQ(p.backend.resets, 0);
+    EXPECT_EQ(p.device.plays, 1);
+    EXPECT_EQ(p.device.letGo, 0);
     EXPECT_EQ(p.player.calls, calls);
 }
 
@@ -178,7 +178,7 @@ class GeneratorRestart : public testing::TestWithParam<SettingChange> {};
 TEST_P(GeneratorRestart, IdleChangeOnlyStopsTheSoundFile) {
     Program p;
     GetParam().act(p.form3);
-    EXPECT_EQ(p.backend.opens, 0);
+    EXPECT_EQ(p.device.plays, 0);
     EXPECT_EQ(p.player.calls.back(), "stop sound");
 }
 
@@ -190,10 +190,10 @@ TEST_P(GeneratorRestart, PlayingToneRestartsWithTheNewSetting) {
 
     GetParam().act(p.form3);
 
-    EXPECT_EQ(p.backend.resets, 1);
-    ASSERT_EQ(p.backend.bufferCopies.size(), 2u);
-    EXPECT_TRUE(p.backend.open);
-    EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(expected));
+    EXPECT_EQ(p.device.letGo, 1);
+    ASSERT_EQ(p.device.bufferCopies.size(), 2u);
+    EXPECT_TRUE(p.device.reading);
+    EXPECT_TRUE(p.device.bufferCopies.back() == PlayedBlock(expected));
 }
 
 TEST_P(GeneratorRestart, AfterTheStopButtonNothingStarts) {
@@ -201,8 +201,8 @@ TEST_P(GeneratorRestart, AfterTheStopButtonNothingStarts) {
     p.form3.BitBtn4->click();
     p.form3.BitBtn5->click();
     GetParam().act(p.form3);
-    EXPECT_EQ(p.backend.opens, 1);
-    EXPECT_FALSE(p.backend.open);
+    EXPECT_EQ(p.device.plays, 1);
+    EXPECT_FALSE(p.device.reading);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,13 +234,13 @@ TEST_P(GeneratorWaveButtons, SetTheKindForTheNextStartOnly) {
     p.form3.BitBtn4->click();
     (p.form3.*w.button)->click();
     EXPECT_EQ((p.settings.*w.channel).waveKind, w.kind);
-    EXPECT_EQ(p.backend.resets, 0);
-    EXPECT_EQ(p.backend.bufferCopies.size(), 1u);
+    EXPECT_EQ(p.device.letGo, 0);
+    EXPECT_EQ(p.device.bufferCopies.size(), 1u);
 
     p.form3.BitBtn5->click();
     p.form3.BitBtn4->click();
-    ASSERT_EQ(p.backend.bufferCopies.size(), 2u);
-    EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(p.settings));
+    ASSERT_EQ(p.device.bufferCopies.size(), 2u);
+    EXPECT_TRUE(p.device.bufferCopies.back() == PlayedBlock(p.settings));
 }
 
 INSTANTIATE_TEST_SUITE_P(

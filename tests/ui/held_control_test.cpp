@@ -1,4 +1,5 @@
-// A failed restart's message must not leave the control that caused it repeating behind the box.
+// A failed restart's message waits until the control that caused it is let go: a box opened under
+// a pressed control would take its release, and leave it repeating behind the box.
 #include <QAbstractSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -12,7 +13,6 @@
 
 #include "tests/ui/box_answerer.h"
 #include "tests/ui/fakes.h"
-#include "ui/held_controls.h"
 
 namespace {
 
@@ -22,6 +22,7 @@ using fakes::Program;
 // Longer than the first repeat delays (scroll bar 500 ms, arrow button 300 ms), so a control
 // still repeating would step again while the box is open, and again after it.
 constexpr auto HoldOpen = 700ms;
+constexpr auto HeldDown = 700ms;
 constexpr auto Afterwards = 1000ms;
 
 // A slider's repeat action is protected; this reads it without touching the widget.
@@ -57,62 +58,61 @@ QPoint PartOf(QScrollBar* bar, QStyle::SubControl part) {
 
 struct HeldControl {
     const char* name;
-    std::function<void(ui::TForm3&)> press;
+    std::function<QWidget*(ui::TForm3&)> widget;
+    std::function<QPoint(ui::TForm3&)> where;
     std::function<int(Program&)> value;
-    int expected;
+    int pressedFrom;
     friend void PrintTo(const HeldControl& c, std::ostream* os) { *os << c.name; }
 };
 
 class HeldControlUnderAFailedRestart : public testing::TestWithParam<HeldControl> {};
 
-TEST_P(HeldControlUnderAFailedRestart, StepsOnceShowsOneMessageAndStops) {
+TEST_P(HeldControlUnderAFailedRestart, TheBoxWaitsForTheReleaseThenComesOnceAndNothingRepeats) {
     const HeldControl& c = GetParam();
     Program p;
     p.form3.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.form3));
-    p.backend.refuseOpen = true;
-    p.form3.BitBtn4->click();  // the tone is wanted; the device stays refused
-    p.messages.clear();
+    p.form3.BitBtn4->click();  // the tone plays
+    p.device.refuseOpen = true;  // and the next start will find no device
     p.thenShow = ui::ModalMessageBox;
     fakes::BoxAnswerer answerer(HoldOpen);
-    bool heldUnderBox = true;
     int opened = 0;
+    bool heldUnderBox = false;
     answerer.onOpen = [&](QMessageBox&) {
-        heldUnderBox = StillHeld(p.form3);
-        // A second box means a runaway: stop it here so the test ends and reports it.
-        if (++opened > 1) ui::LetGoOfHeldControls(p.form3);
+        ++opened;
+        heldUnderBox = heldUnderBox || StillHeld(p.form3);
     };
 
-    // The button goes down and stays down: the box takes the release.
-    c.press(p.form3);
+    QWidget* widget = c.widget(p.form3);
+    const QPoint at = c.where(p.form3);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::qWait(HeldDown.count());
+    EXPECT_EQ(opened, 0) << "a box opened under the pressed control";
+    EXPECT_GT(c.value(p), c.pressedFrom);  // it stepped, and failed, all the while
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.answered > 0; }, 10000));
+    const int settled = c.value(p);
     QTest::qWait(Afterwards.count());
 
     EXPECT_FALSE(heldUnderBox);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(p.messages, (std::vector<fakes::Message>{{"ただ今出力中です", "Output Error", output::MessageIcon::None}}));
-    EXPECT_EQ(c.value(p), c.expected);
+    EXPECT_EQ(c.value(p), settled);
     EXPECT_FALSE(StillHeld(p.form3));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, HeldControlUnderAFailedRestart,
     testing::Values(
-        HeldControl{"ScrollBarArrow",
-                    [](ui::TForm3& f) {
-                        QTest::mousePress(f.ScrollBar1, Qt::LeftButton, {},
-                                          PartOf(f.ScrollBar1, QStyle::SC_ScrollBarAddLine));
-                    },
-                    [](Program& p) { return p.settings.channel1.frequency; }, 401},
-        HeldControl{"ScrollBarTrack",
-                    [](ui::TForm3& f) {
-                        QTest::mousePress(f.ScrollBar2, Qt::LeftButton, {},
-                                          PartOf(f.ScrollBar2, QStyle::SC_ScrollBarAddPage));
-                    },
-                    [](Program& p) { return p.settings.channel2.frequency; }, 408},
-        HeldControl{"UpDownArrow",
-                    [](ui::TForm3& f) { QTest::mousePress(f.UpDown1->findChild<QToolButton*>("up"), Qt::LeftButton); },
-                    [](Program& p) { return p.settings.channel1.amplitude; }, 55}),
+        HeldControl{"ScrollBarArrow", [](ui::TForm3& f) -> QWidget* { return f.ScrollBar1; },
+                    [](ui::TForm3& f) { return PartOf(f.ScrollBar1, QStyle::SC_ScrollBarAddLine); },
+                    [](Program& p) { return p.settings.channel1.frequency; }, 400},
+        HeldControl{"ScrollBarTrack", [](ui::TForm3& f) -> QWidget* { return f.ScrollBar2; },
+                    [](ui::TForm3& f) { return PartOf(f.ScrollBar2, QStyle::SC_ScrollBarAddPage); },
+                    [](Program& p) { return p.settings.channel2.frequency; }, 398},
+        HeldControl{"UpDownArrow", [](ui::TForm3& f) -> QWidget* { return f.UpDown1->findChild<QToolButton*>("up"); },
+                    [](ui::TForm3& f) { return f.UpDown1->findChild<QToolButton*>("up")->rect().center(); },
+                    [](Program& p) { return p.settings.channel1.amplitude; }, 50}),
     [](const testing::TestParamInfo<HeldControl>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(KeyboardOnly, FromTheMenuToATonePlayedAndStopped) {
 
     ASSERT_TRUE(TabTo(p.form3.BitBtn4));
     Key(Qt::Key_Return);  // ▶
-    EXPECT_EQ(p.backend.opens, 1);
+    EXPECT_EQ(p.device.plays, 1);
 
     // Right channel to 440 Hz by typing: one restart.
     ASSERT_TRUE(TabTo(p.form3.Edit4));
@@ -48,36 +48,36 @@ TEST(KeyboardOnly, FromTheMenuToATonePlayedAndStopped) {
     EXPECT_EQ(p.settings.channel2.frequency, 440);
     EXPECT_EQ(p.form3.Edit4->text(), "   440");
     EXPECT_EQ(p.form3.ScrollBar2->value(), 440);
-    EXPECT_EQ(p.backend.resets, 1);
+    EXPECT_EQ(p.device.letGo, 1);
 
     // Left channel to 440 Hz with the scroll bar's keys: one restart a key.
     ASSERT_TRUE(TabTo(p.form3.ScrollBar1));
-    int resets = p.backend.resets;
+    int resets = p.device.letGo;
     for (int i = 0; i < 4; ++i) Key(Qt::Key_PageUp);
     Key(Qt::Key_Right);
     Key(Qt::Key_Left);
     EXPECT_EQ(p.settings.channel1.frequency, 440);
     EXPECT_EQ(p.form3.Edit1->text(), "   440");
     EXPECT_EQ(p.form3.Edit2->text(), "波長:   0.7955 (m)");
-    EXPECT_EQ(p.backend.resets - resets, 6);
+    EXPECT_EQ(p.device.letGo - resets, 6);
 
     // Amplitude to the top in its steps; a further Up changes nothing.
     ASSERT_TRUE(TabTo(p.form3.UpDown1));
-    resets = p.backend.resets;
+    resets = p.device.letGo;
     int steps = 0;
     for (int i = engine::DefaultAmplitude; i <= engine::MaximumAmplitude; i += engine::AmplitudeStep, ++steps) {
         Key(Qt::Key_Up);
     }
     EXPECT_EQ(p.settings.channel1.amplitude, engine::MaximumAmplitude);
     EXPECT_EQ(p.form3.Edit3->text(), "125");
-    EXPECT_EQ(p.backend.resets - resets, steps - 1);
+    EXPECT_EQ(p.device.letGo - resets, steps - 1);
 
     // A new shape is heard from the next start: no restart now.
     ASSERT_TRUE(TabTo(p.form3.BitBtn2));
-    resets = p.backend.resets;
+    resets = p.device.letGo;
     Key(Qt::Key_Return);  // 左 矩形波
     EXPECT_EQ(p.settings.channel1.waveKind, engine::WaveKind::Square);
-    EXPECT_EQ(p.backend.resets, resets);
+    EXPECT_EQ(p.device.letGo, resets);
 
     // MODE: the arrow key picks MONORAL, Enter is OK.
     ASSERT_TRUE(TabTo(p.form3.Button2));
@@ -105,13 +105,13 @@ TEST(KeyboardOnly, FromTheMenuToATonePlayedAndStopped) {
     ASSERT_TRUE(TabTo(p.form3.BitBtn5));
     Key(Qt::Key_Return);  // ❚❚
     EXPECT_EQ(p.playing, 0);
-    EXPECT_FALSE(p.backend.open);
+    EXPECT_FALSE(p.device.reading);
     ASSERT_TRUE(TabTo(p.form3.BitBtn4));
-    const int opens = p.backend.opens;
+    const int opens = p.device.plays;
     Key(Qt::Key_Return);
-    EXPECT_EQ(p.backend.opens - opens, 1);
-    EXPECT_EQ(p.backend.formats.back().channels, 1);
-    EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(p.settings));
+    EXPECT_EQ(p.device.plays - opens, 1);
+    EXPECT_EQ(p.device.formats.back().channels, 1);
+    EXPECT_TRUE(p.device.bufferCopies.back() == PlayedBlock(p.settings));
     EXPECT_TRUE(p.messages.empty());
 }
 
@@ -127,20 +127,21 @@ TEST(KeyboardOnly, ScrollBarKeysReachBothEndsWithOneChangeEach) {
     EXPECT_EQ(p.form3.Edit4->text(), "     0");
     Key(Qt::Key_PageDown);
     EXPECT_EQ(p.settings.channel2.frequency, engine::MinimumFrequency);
-    EXPECT_EQ(p.backend.resets, 2);
+    EXPECT_EQ(p.device.letGo, 2);
 }
 
-// With no device each start fails and says so in a box; once it is answered the keys reach the
-// scroll bar again, also where no window manager hands the keyboard back (as here).
+// With no device each start fails, the first saying so in a box; once it is answered the keys
+// reach the scroll bar again, also where no window manager hands the keyboard back (as here).
 TEST(KeyboardOnly, ScrollBarKeysStillActAfterEachFailedStart) {
     Program p;
     ASSERT_TRUE(fakes::Activate(p.form3));
     ASSERT_TRUE(TabTo(p.form3.ScrollBar1));
-    p.backend.refuseOpen = true;
+    p.device.refuseOpen = true;
     p.thenShow = ui::ModalMessageBox;
     fakes::BoxAnswerer answerer(std::chrono::milliseconds(0));
 
     p.form3.BitBtn4->click();  // ▶, as with the mouse: the keyboard stays on the scroll bar
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.answered > 0; }, 10000));
     for (int frequency : {401, 402}) {
         ASSERT_TRUE(fakes::WaitActive(p.form3));
         ASSERT_EQ(Focused(), p.form3.ScrollBar1);
@@ -148,8 +149,9 @@ TEST(KeyboardOnly, ScrollBarKeysStillActAfterEachFailedStart) {
         EXPECT_EQ(p.settings.channel1.frequency, frequency);
     }
     ASSERT_TRUE(fakes::WaitActive(p.form3));
-    EXPECT_EQ(answerer.answered, 3);
-    EXPECT_EQ(p.messages.size(), 3u);
+    // The restarts' failures are of the same run as the first: told once.
+    EXPECT_EQ(answerer.answered, 1);
+    EXPECT_EQ(p.messages.size(), 1u);
 }
 
 TEST(KeyboardOnly, UpDownKeysStopAtZeroWithoutWrapping) {
@@ -205,7 +207,7 @@ TEST_P(TypedFrequency, AppliesAWholeNumberInRangeOnEnterOrPutsTheValueBack) {
     Program p;
     p.form3.BitBtn4->click();
     p.form3.ScrollBar1->setValue(5);
-    const int resets = p.backend.resets;
+    const int resets = p.device.letGo;
     ASSERT_TRUE(fakes::Activate(p.form3));
     p.form3.Edit1->setFocus(Qt::TabFocusReason);
     const Announcements announced(p.form3);
@@ -218,7 +220,7 @@ TEST_P(TypedFrequency, AppliesAWholeNumberInRangeOnEnterOrPutsTheValueBack) {
     EXPECT_EQ(p.settings.channel1.frequency, frequency);
     EXPECT_EQ(p.form3.ScrollBar1->value(), frequency);
     EXPECT_EQ(p.form3.Edit1->text(), QString::asprintf("%6d", frequency));
-    EXPECT_EQ(p.backend.resets - resets, t.applied ? 1 : 0);
+    EXPECT_EQ(p.device.letGo - resets, t.applied ? 1 : 0);
 }
 
 constexpr const char* NotAWholeNumber = "整数ではないため、元に戻しました";
@@ -251,7 +253,7 @@ TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
     EXPECT_EQ(p.settings.channel2.amplitude, amplitude);
     EXPECT_EQ(p.form3.UpDown2->Position(), amplitude);
     EXPECT_EQ(p.form3.Edit6->text(), QString::number(amplitude));
-    EXPECT_EQ(p.backend.resets, t.applied ? 1 : 0);
+    EXPECT_EQ(p.device.letGo, t.applied ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TypedAmplitude,

@@ -24,7 +24,7 @@ TEST(MenuBar, FrequencyOutputShowsTheGeneratorAndChangesNothingElse) {
     p.form1.Button1->click();
     EXPECT_TRUE(p.form3.isVisible());
     EXPECT_EQ(p.player.calls, before);
-    EXPECT_EQ(p.backend.opens, 0);
+    EXPECT_EQ(p.device.plays, 0);
     EXPECT_EQ(p.form3.Edit1->text(), "   400");
 }
 

@@ -65,12 +65,12 @@ TEST(ModeDialog, MonoTakesEffectAtTheNextStart) {
     Program p;
     p.form3.BitBtn4->click();
     p.form2.RadioButton1->click();
-    EXPECT_EQ(p.backend.resets, 0);
-    EXPECT_EQ(p.backend.formats.back().channels, 2);
+    EXPECT_EQ(p.device.letGo, 0);
+    EXPECT_EQ(p.device.formats.back().channels, 2);
 
     p.form3.ScrollBar2->setValue(390);
-    EXPECT_EQ(p.backend.formats.back().channels, 1);
-    EXPECT_TRUE(p.backend.bufferCopies.back() == PlayedBlock(p.settings));
+    EXPECT_EQ(p.device.formats.back().channels, 1);
+    EXPECT_TRUE(p.device.bufferCopies.back() == PlayedBlock(p.settings));
 }
 
 struct Dismissal {

@@ -1,4 +1,4 @@
-#include "output/audio_backend.h"
+#include "output/wave_format.h"
 
 namespace output {
 
