@@ -80,8 +80,10 @@ void PulseToneDevice::Device::Start(const WaveFormat& format, const LoopBuffer& 
     wantedFormat = format;
     wantedBuffer = buffer;
     rate = format.samplesPerSec;
-    playback = PlaybackOf(buffer, format.channels);
-    pending = true;
+    // Not waiting yet: a connection begun here may tell its refusal within the call, and the
+    // route below takes that answer.
+    pending = false;
+    linkTimeout.Cancel();
     idleClose.Cancel();
     if (!Playable(format)) {
         report.Report("cannot open the audio device", "only 8-bit PCM in one or two channels is supported");
@@ -97,6 +99,8 @@ void PulseToneDevice::Device::Start(const WaveFormat& format, const LoopBuffer& 
         card.Stop();
         onCard = false;
     }
+    playback = PlaybackOf(buffer, format.channels);
+    pending = true;
     link.StartTimer(linkTimeout, LinkTimeoutMicroseconds);
     if (route == Route::Server) {
         Link();

@@ -29,6 +29,8 @@ constexpr const char* ThreadName = "sound card";
 
 struct SdlOutput::Owner {
     void Run();
+    void Settle();
+    void Apply(const std::function<void(SdlMix&)>& change);
     void AnswerUpTo(std::unique_lock<std::mutex>& lock, std::uint64_t request);
     bool Open(std::string& reason);
     void Close(std::unique_lock<std::mutex>& lock);
@@ -46,8 +48,12 @@ struct SdlOutput::Owner {
     SDL_AudioDeviceID id = 0;          // under mutex; set by the owner's thread alone
     bool lost = false;                 // under mutex
     Clock::time_point idleSince;       // under mutex
-    // Under mutex and, while the device is open and running, its lock.
+    // Under mutex and, while the device is open and running, its lock; while it opens,
+    // the owner's thread alone.
     SdlMix mix;
+    bool opening = false;                                     // under mutex
+    std::vector<std::function<void(SdlMix&)>> deferred;       // under mutex: posted while opening
+    std::condition_variable settled;                          // opening is over
 
     const SdlLibrary* sdl = nullptr;  // under mutex; set once, by the owner's thread
     bool audioStarted = false;        // the owner's thread alone
@@ -90,20 +96,42 @@ bool SdlOutput::Owner::Open(std::string& why) {
     wanted.samples = DeviceBufferFrames;
     wanted.callback = &Fill;
     wanted.userdata = &mix;
-    // The desktop's default output; SDL converts wherever the hardware differs. It opens
-    // paused, so its callback runs only once the holders lock it to reach the mix.
-    const SDL_AudioDeviceID opening = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (opening == 0) {
-        why = sdl->SDL_GetError();
-        return false;
-    }
+    // The desktop's default output; SDL converts wherever the hardware differs. Nothing
+    // touches the mix while it opens: the callback may have it from the unpause on.
     {
         std::lock_guard lock(mutex);
-        id = opening;
-        lost = false;
+        opening = true;
     }
-    sdl->SDL_PauseAudioDevice(opening, 0);
-    return true;
+    const SDL_AudioDeviceID opened = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    // At once: SDL opens its devices paused, and plays silence to the card until unpaused,
+    // which would be heard before the first sound.
+    if (opened != 0) {
+        sdl->SDL_PauseAudioDevice(opened, 0);
+    }
+    std::unique_lock lock(mutex);
+    if (opened == 0) {
+        why = sdl->SDL_GetError();
+    }
+    id = opened;
+    lost = false;
+    Settle();
+    return opened != 0;
+}
+
+// The changes made while the device opened, in order, now through the device's lock.
+void SdlOutput::Owner::Settle() {
+    if (id != 0) {
+        sdl->SDL_LockAudioDevice(id);
+    }
+    for (const auto& change : deferred) {
+        change(mix);
+    }
+    if (id != 0) {
+        sdl->SDL_UnlockAudioDevice(id);
+    }
+    deferred.clear();
+    opening = false;
+    settled.notify_all();
 }
 
 // Paused under the mutex, so that once the holders reach the mix without the device's
@@ -253,16 +281,31 @@ bool SdlOutput::Lost() {
     return owner_->lost;
 }
 
-void SdlOutput::Change(const std::function<void(SdlMix&)>& change) {
+void SdlOutput::Post(std::function<void(SdlMix&)> change) {
     Owner& o = *owner_;
     std::lock_guard lock(o.mutex);
-    if (o.id == 0) {
-        change(o.mix);
+    if (o.opening) {
+        o.deferred.push_back(std::move(change));
         return;
     }
-    o.sdl->SDL_LockAudioDevice(o.id);
-    change(o.mix);
-    o.sdl->SDL_UnlockAudioDevice(o.id);
+    o.Apply(change);
+}
+
+void SdlOutput::Change(const std::function<void(SdlMix&)>& change) {
+    Owner& o = *owner_;
+    std::unique_lock lock(o.mutex);
+    o.settled.wait(lock, [&] { return !o.opening; });
+    o.Apply(change);
+}
+
+void SdlOutput::Owner::Apply(const std::function<void(SdlMix&)>& change) {
+    if (id == 0) {
+        change(mix);
+        return;
+    }
+    sdl->SDL_LockAudioDevice(id);
+    change(mix);
+    sdl->SDL_UnlockAudioDevice(id);
 }
 
 }  // namespace output

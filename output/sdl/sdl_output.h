@@ -54,8 +54,11 @@ public:
     void Release(User user);
     // True once the device has gone away under its holders.
     bool Lost();
-    // Runs `change` on the mix with the callback held off.
+    // Runs `change` on the mix with the callback held off; while the device opens, once it
+    // has, so the caller may wait that long.
     void Change(const std::function<void(SdlMix&)>& change);
+    // The same without waiting: a change posted while the device opens is made once it has.
+    void Post(std::function<void(SdlMix&)> change);
 
 private:
     struct Owner;

@@ -33,7 +33,7 @@ void SdlToneDevice::Play(const WaveFormat& format, const LoopBuffer& buffer, std
     }
     // In the mix first: a device that opens for it starts with it.
     const LoopPlayback playback = PlaybackOf(buffer, format.channels);
-    sdl_->Change([&](SdlMix& mix) { mix.tone = playback; });
+    sdl_->Post([playback](SdlMix& mix) { mix.tone = playback; });
     if (held_ && !sdl_->Lost()) {
         std::lock_guard lock(news_->mutex);
         news_->Tell(play, ToneNews::What::Sounding);
@@ -65,7 +65,7 @@ void SdlToneDevice::Stop() {
         std::lock_guard lock(news_->mutex);
         news_->play = 0;
     }
-    sdl_->Change([](SdlMix& mix) { mix.tone = LoopPlayback{}; });
+    sdl_->Post([](SdlMix& mix) { mix.tone = LoopPlayback{}; });
     if (held_) {
         sdl_->Release(SdlOutput::Tone);
         held_ = false;
