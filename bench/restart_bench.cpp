@@ -5,6 +5,7 @@
 // is restarts per second.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -15,12 +16,14 @@
 #include "output/program.h"
 #include "output/pulse/pulse_tone_device.h"
 #include "output/sdl/sdl_tone_device.h"
+#include "tests/output/tone_devices.h"
 #include "tests/support/played_block.h"
 #include "tests/support/stand_ins.h"
 
 namespace {
 
 using engine::OutputMode;
+using What = output::ToneNews::What;
 
 const engine::ToneSettings DefaultTones{
     {engine::DefaultFrequency1, engine::DefaultAmplitude, engine::WaveKind::Sine},
@@ -29,9 +32,10 @@ const engine::ToneSettings DefaultTones{
 
 enum class Device { Server, SdlDummy };
 
-std::unique_ptr<output::AudioBackend> Make(Device device) {
+std::unique_ptr<output::ToneDevice> Make(Device device) {
     if (device == Device::Server) {
-        return std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>());
+        return std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>(),
+                                                         std::make_unique<testsupport::NoCard>());
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     return std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>());
@@ -41,14 +45,19 @@ void CountRestarts(benchmark::State& state) {
     state.counters["restarts"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The device's part of a restart, as the wave output calls it, with a block built beforehand.
+// The device's part of a restart, as the wave output calls it: a play over the playing one,
+// with a block built beforehand.
 void DeviceRestart(benchmark::State& state, Device device, bool alternateModes) {
-    const auto backend = Make(device);
+    tonedevices::NewsLog news;  // outlives the device
+    const auto tone = Make(device);
+    tone->Listen(&news);
     const std::vector<std::uint8_t> block = testsupport::PlayedBlock(DefaultTones);
     const output::LoopBuffer buffer{block.data(), static_cast<std::uint32_t>(engine::PlayedBytes),
                                     output::LoopBegin | output::LoopEnd, output::LoopCount};
     const output::WaveFormat formats[] = {output::FormatFor(OutputMode::Stereo), output::FormatFor(OutputMode::Mono)};
-    if (!backend->Open(output::FirstDevice, formats[0]) || !backend->Write(buffer)) {
+    std::uint64_t play = 1;
+    tone->Play(formats[0], buffer, play);
+    if (!news.WaitFor(play, What::Sounding)) {
         state.SkipWithError("no device here");
         return;
     }
@@ -57,28 +66,27 @@ void DeviceRestart(benchmark::State& state, Device device, bool alternateModes) 
         if (alternateModes) {
             next = 1 - next;
         }
-        backend->Reset();
-        backend->Close();
-        if (!backend->Open(output::FirstDevice, formats[next]) || !backend->Write(buffer)) {
-            state.SkipWithError("the restart did not play");
-            break;
-        }
+        tone->Play(formats[next], buffer, ++play);
     }
-    backend->Reset();
-    backend->Close();
+    if (!news.WaitFor(play, What::Sounding)) {
+        state.SkipWithError("the last restart did not play");
+    }
+    tone->Stop();
     CountRestarts(state);
 }
 
-// A whole restart after a setting change: stop, synthesize, build, open, write; with a
-// change between mono and stereo before every other one when `alternateModes`.
+// A whole restart after a setting change: stop, synthesize, build, play; with a change
+// between mono and stereo before every other one when `alternateModes`.
 void WholeRestart(benchmark::State& state, Device device, bool alternateModes) {
     output::Program program(
         {Make(device), std::make_unique<testsupport::SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
     engine::ToneSettings& settings = program.Settings();
     settings = DefaultTones;
     output::WaveOutput& wave = program.Output();
-    testsupport::CountingOwner owner;
-    wave.StartOutput(owner);
+    testsupport::CountingWindow window(wave);
+    constexpr auto NewsBound = std::chrono::seconds(20);
+    window.Show(wave.StartOutput());
+    window.TakeNews(NewsBound);
     if (!wave.DeviceOpen()) {
         state.SkipWithError("no device here");
         return;
@@ -87,9 +95,11 @@ void WholeRestart(benchmark::State& state, Device device, bool alternateModes) {
         if (alternateModes) {
             settings.outputMode = settings.outputMode == OutputMode::Stereo ? OutputMode::Mono : OutputMode::Stereo;
         }
-        wave.RestartIfPlaying(owner);
+        window.Show(wave.RestartIfPlaying());
     }
-    if (!wave.DeviceOpen()) {
+    while (window.TakeNews(std::chrono::milliseconds(500))) {
+    }
+    if (!wave.DeviceOpen() || window.messages > 0) {
         state.SkipWithError("a restart did not play");
     }
     wave.StopAndClearPlaying();

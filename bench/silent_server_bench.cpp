@@ -19,22 +19,21 @@ enum class Action { Play, Arrow };
 void WhileFrozen(benchmark::State& state, Action action) {
     output::SoundSystem sound;
     output::Program program(
-        {sound.ToneDevice(), std::make_unique<testsupport::SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
+        {sound.Tone(), std::make_unique<testsupport::SilentPlayer>(), std::make_unique<output::HeapAllocator>()});
     output::WaveOutput& wave = program.Output();
-    testsupport::CountingOwner owner;
     if (!testsupport::RunServerScript("pause")) {
         state.SkipWithError("no test server to freeze");
         return;
     }
     if (action == Action::Arrow) {
         // An arrow click restarts only a tone the user wants.
-        wave.StartOutput(owner);
+        wave.StartOutput();
     }
     for (auto _ : state) {
         if (action == Action::Play) {
-            wave.StartOutput(owner);
+            wave.StartOutput();
         } else {
-            wave.RestartIfPlaying(owner);
+            wave.RestartIfPlaying();
         }
     }
     testsupport::RunServerScript("resume");

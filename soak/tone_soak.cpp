@@ -118,13 +118,14 @@ double Median(std::vector<double> values) {
 int main(int argc, char* argv[]) {
     const std::string device = argc > 1 ? argv[1] : "server";
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
-    std::unique_ptr<output::AudioBackend> backend;
+    std::unique_ptr<output::ToneDevice> tone;
     if (device == "sdl") {
         // SDL's own PulseAudio driver, to compare with the server's stream.
         setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-        backend = std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>());
+        tone = std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>());
     } else {
-        backend = std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>());
+        tone = std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>(),
+                                                         std::make_unique<testsupport::NoCard>());
     }
 
     testsupport::PulseCapture capture;
@@ -132,11 +133,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "tone_soak: cannot record from the test server (PULSE_SERVER?)\n");
         return 2;
     }
-    output::Program program({std::move(backend), std::make_unique<testsupport::SilentPlayer>(),
+    output::Program program({std::move(tone), std::make_unique<testsupport::SilentPlayer>(),
                              std::make_unique<output::HeapAllocator>()});
     engine::ToneSettings& settings = program.Settings();
     output::WaveOutput& wave = program.Output();
-    testsupport::CountingOwner owner(stderr);
+    testsupport::CountingWindow window(wave, stderr);
 
     std::vector<Segment> segments;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -146,13 +147,11 @@ int main(int argc, char* argv[]) {
         segment.heard = HeardFor(settings);
         const std::size_t searchFrom = capture.Size();
         const auto changed = Clock::now();
-        if (k == 0) {
-            wave.StartOutput(owner);
-        } else {
-            wave.RestartIfPlaying(owner);
-        }
+        window.Show(k == 0 ? wave.StartOutput() : wave.RestartIfPlaying());
         segment.latencyMs = TimeToArrival(capture, segment.heard, searchFrom, changed);
         segments.push_back(std::move(segment));
+        // As the window's thread would, woken between two changes.
+        window.TakeNews(std::chrono::duration_cast<std::chrono::milliseconds>(changed + ChangeEvery - Clock::now()));
         std::this_thread::sleep_until(changed + ChangeEvery);
     }
     // What had been recorded before the stop was played before it.
@@ -191,7 +190,7 @@ int main(int argc, char* argv[]) {
     std::printf("device %s, %d s, %zu settings (first start and %zu changes)\n", device.c_str(), seconds,
                 segments.size(), segments.size() - 1);
     std::printf("gaps: %zu, silence inserted: %.1f ms; settings never heard: %d; messages: %d\n", gaps.size(),
-                silentBytes * 1000.0 / testsupport::CaptureBytesPerSecond, unheard, owner.messages);
+                silentBytes * 1000.0 / testsupport::CaptureBytesPerSecond, unheard, window.messages);
     if (!latencies.empty()) {
         std::printf("change to first new byte at the recorder: median %.1f ms, min %.1f, max %.1f\n",
                     Median(latencies), latencies.front(), latencies.back());
@@ -203,12 +202,13 @@ int main(int argc, char* argv[]) {
         std::this_thread::sleep_for(RestBeforePlay);
         const std::size_t searchFrom = capture.Size();
         const auto clicked = Clock::now();
-        wave.StartOutput(owner);
+        window.Show(wave.StartOutput());
         fromRest.push_back(TimeToArrival(capture, HeardFor(settings), searchFrom, clicked));
+        window.TakeNews(std::chrono::milliseconds(0));
         wave.StopAndClearPlaying();
     }
     std::sort(fromRest.begin(), fromRest.end());
     std::printf("play from rest to first byte at the recorder: median %.1f ms, min %.1f, max %.1f\n",
                 Median(fromRest), fromRest.front(), fromRest.back());
-    return gaps.empty() && unheard == 0 && owner.messages == 0 ? 0 : 1;
+    return gaps.empty() && unheard == 0 && window.messages == 0 ? 0 : 1;
 }

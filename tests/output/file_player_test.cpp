@@ -251,14 +251,13 @@ TEST(OneClientTest, TheToneAndAFileAreTwoStreamsOfOneClient) {
     WriteFile(file, Wav(Square(QuietSwing)));
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 15);
     output::SoundSystem sound;
-    const std::unique_ptr<output::AudioBackend> tone = sound.ToneDevice();
+    const std::unique_ptr<output::ToneDevice> tone = sound.Tone();
     const std::unique_ptr<output::SoundPlayer> player = sound.Player();
 
     // The file first: its stream waits out a busy machine's slow first answer, which the window may not.
     player->PlayLooping(file);
     ASSERT_TRUE(Eventually([] { return tonedevices::SinksOfStreams().size() == 1; })) << SinkInputs();
-    ASSERT_TRUE(tone->Open(output::FirstDevice, output::FormatFor(engine::OutputMode::Stereo)));
-    ASSERT_TRUE(tone->Write(tonedevices::LoopOf(block)));
+    tone->Play(output::FormatFor(engine::OutputMode::Stereo), tonedevices::LoopOf(block), 1);
     ASSERT_TRUE(Eventually([] { return tonedevices::SinksOfStreams().size() == 2; })) << SinkInputs();
 
     const std::string clients = tonedevices::Pactl("list clients");
@@ -274,6 +273,5 @@ TEST(OneClientTest, TheToneAndAFileAreTwoStreamsOfOneClient) {
         EXPECT_NE(name, "PulseHotplug");
     }
     player->Stop();
-    tone->Reset();
-    tone->Close();
+    tone->Stop();
 }

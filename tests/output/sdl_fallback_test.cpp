@@ -30,6 +30,7 @@ using engine::OutputMode;
 using output::FormatFor;
 using testsupport::AlsaFileSink;
 using testsupport::Bytes;
+using What = output::ToneNews::What;
 using Samples = std::vector<std::int16_t>;
 
 // Each 8-bit sample x as the device is handed it.
@@ -55,12 +56,21 @@ protected:
     const testsupport::ScopedEnv noPipeWire{"PIPEWIRE_REMOTE", "tonegen-no-such-remote"};
     AlsaFileSink card;
     output::SoundSystem sound;
+    tonedevices::NewsLog news;  // outlives the tone
+    const std::unique_ptr<output::ToneDevice> tone = ListenedTone();
+
+private:
+    std::unique_ptr<output::ToneDevice> ListenedTone() {
+        std::unique_ptr<output::ToneDevice> made = sound.Tone();
+        made->Listen(&news);
+        return made;
+    }
 };
 
 // ▶ and ❚❚ as the wave output makes them, the server refusing: the card gets the tone from its
 // first byte, exactly, and is closed within moments of the stop, for another program to use.
 TEST_F(SdlFallbackTest, TheToneIsExactFromItsFirstByteAndTheCardIsLetGoAfterTheStop) {
-    const std::unique_ptr<output::AudioBackend> tone = sound.ToneDevice();
+    std::uint64_t play = 0;
     for (OutputMode mode : {OutputMode::Stereo, OutputMode::Mono}) {
         SCOPED_TRACE(mode == OutputMode::Stereo ? "stereo" : "mono");
         const Bytes block = testsupport::NoisyBlock(engine::PcmBlockBytes, 21);
@@ -68,18 +78,43 @@ TEST_F(SdlFallbackTest, TheToneIsExactFromItsFirstByteAndTheCardIsLetGoAfterTheS
                                                                       tonedevices::ChannelsOf(mode)));
         const std::size_t before = card.Size();
 
-        ASSERT_TRUE(tone->Open(output::FirstDevice, FormatFor(mode)));
-        ASSERT_TRUE(tone->Write(tonedevices::LoopOf(block)));
+        tone->Play(FormatFor(mode), tonedevices::LoopOf(block), ++play);
+        EXPECT_TRUE(news.WaitFor(play, What::Sounding));
         ASSERT_TRUE(card.WaitFor([&](const Samples& so_far) { return SoundFrom(so_far, before).size() >= expected.size(); }));
         EXPECT_TRUE(card.DeviceOpen());
-        tone->Reset();
-        tone->Close();
+        tone->Stop();
 
         const Samples heard = SoundFrom(card.Samples(), before);
         ASSERT_GE(heard.size(), expected.size());
         const auto differs = std::mismatch(expected.begin(), expected.end(), heard.begin());
         EXPECT_EQ(differs.first - expected.begin(), static_cast<std::ptrdiff_t>(expected.size()));
         EXPECT_TRUE(card.WaitUntilClosed()) << "the card stayed open after the stop";
+    }
+}
+
+// ▶ from rest, again and again, the card closed since the last stop: the first frames the card
+// plays are the tone's, after at most 30 ms of silence. The tone is in the mix before the
+// card opens, so the card starts with it rather than with a buffer of silence.
+TEST_F(SdlFallbackTest, APlayFromRestPutsNoSilenceBeforeTheTone) {
+    constexpr std::size_t MostSilentSamples = AlsaFileSink::Rate * 30 / 1000 * AlsaFileSink::Channels;
+    const Bytes block = testsupport::NoisyBlock(engine::PcmBlockBytes, 22);
+    const Samples expected = AsDeviceSamples(testsupport::AsHeard(tonedevices::Prefix(block, AlsaFileSink::Rate / 10), 2));
+    constexpr int Starts = 5;
+    for (int start = 1; start <= Starts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_TRUE(card.WaitUntilClosed());
+        const std::size_t before = card.Size();
+        tone->Play(FormatFor(OutputMode::Stereo), tonedevices::LoopOf(block), start);
+        EXPECT_TRUE(news.WaitFor(start, What::Sounding));
+        ASSERT_TRUE(card.WaitFor([&](const Samples& so_far) { return SoundFrom(so_far, before).size() >= expected.size(); }));
+        tone->Stop();
+
+        const Samples samples = card.Samples();
+        const Samples played(samples.begin() + static_cast<std::ptrdiff_t>(before), samples.end());
+        const Samples heard = SoundFrom(played);
+        EXPECT_LE(played.size() - heard.size(), MostSilentSamples) << "silence before the tone";
+        const auto differs = std::mismatch(expected.begin(), expected.end(), heard.begin());
+        EXPECT_EQ(differs.first - expected.begin(), static_cast<std::ptrdiff_t>(expected.size()));
     }
 }
 
@@ -126,11 +161,10 @@ TEST_F(SdlFallbackTest, AFileIsHeardWholeFromItsStartEachTime) {
 TEST_F(SdlFallbackTest, AFileSoundsOverThePlayingTone) {
     const testsupport::TempFolder folder("sdl_fallback");
     const std::filesystem::path file = SquareFile(folder);
-    const std::unique_ptr<output::AudioBackend> tone = sound.ToneDevice();
     const std::unique_ptr<output::SoundPlayer> player = sound.Player();
     const Bytes block(engine::PcmBlockBytes, 128 + 16);  // a steady level, so the file shows on it
-    ASSERT_TRUE(tone->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(tone->Write(tonedevices::LoopOf(block)));
+    tone->Play(FormatFor(OutputMode::Stereo), tonedevices::LoopOf(block), 1);
+    EXPECT_TRUE(news.WaitFor(1, What::Sounding));
     const std::size_t before = card.Size();
     player->PlayOnce(file.string());
     const std::int16_t toneLevel = 16 * 256;
@@ -139,8 +173,7 @@ TEST_F(SdlFallbackTest, AFileSoundsOverThePlayingTone) {
                           static_cast<std::int16_t>(toneLevel + 8192)) > 1000;
     };
     EXPECT_TRUE(card.WaitFor(mixed)) << "the file was not heard over the tone";
-    tone->Reset();
-    tone->Close();
+    tone->Stop();
 }
 
 }  // namespace

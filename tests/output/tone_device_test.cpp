@@ -1,8 +1,9 @@
-// The tone devices (straight on the sound server, and through SDL) against a real
-// PulseAudio server, heard through its sink's monitor.
+// The tone device (the server's stream, with SDL behind it) against a real PulseAudio or
+// PipeWire server, heard through its sink's monitor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +16,10 @@
 namespace {
 
 using engine::OutputMode;
-using output::AudioBackend;
 using output::FormatFor;
 using output::LoopBuffer;
+using output::ToneDevice;
+using What = output::ToneNews::What;
 using namespace testsupport;
 using namespace tonedevices;
 
@@ -25,7 +27,14 @@ class ToneDeviceTest : public ::testing::TestWithParam<Device> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
-        backend = GetParam().make();
+        device = GetParam().make();
+        device->Listen(&news);
+    }
+
+    // Plays `buffer` as the next play; returns its number.
+    std::uint64_t Play(OutputMode mode, const LoopBuffer& buffer) {
+        device->Play(FormatFor(mode), buffer, ++plays);
+        return plays;
     }
 
     // Waits until `count` bytes of sound have been recorded.
@@ -39,7 +48,9 @@ protected:
     }
 
     PulseCapture capture;
-    std::unique_ptr<AudioBackend> backend;
+    NewsLog news;  // outlives the device
+    std::unique_ptr<ToneDevice> device;
+    std::uint64_t plays = 0;
 };
 
 TEST_P(ToneDeviceTest, PlaysTheWholeBlockFromItsFirstByteThenLoops) {
@@ -51,11 +62,10 @@ TEST_P(ToneDeviceTest, PlaysTheWholeBlockFromItsFirstByteThenLoops) {
         expected.insert(expected.end(), wrap.begin(), wrap.end());
         const std::size_t before = SoundOnly(capture.Bytes()).size();
 
-        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(mode)));
-        ASSERT_TRUE(backend->Write(LoopOf(block)));
+        const std::uint64_t play = Play(mode, LoopOf(block));
+        EXPECT_TRUE(news.WaitFor(play, What::Sounding));
         ASSERT_TRUE(WaitForSound(before + expected.size()));
-        backend->Reset();
-        backend->Close();
+        device->Stop();
         ASSERT_TRUE(WaitForQuiet());
 
         const Bytes recording = capture.Bytes();
@@ -64,19 +74,18 @@ TEST_P(ToneDeviceTest, PlaysTheWholeBlockFromItsFirstByteThenLoops) {
     }
 }
 
-TEST_P(ToneDeviceTest, ResetSilencesAtOnce) {
+TEST_P(ToneDeviceTest, StopSilencesAtOnce) {
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 2);
-    ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend->Write(LoopOf(block)));
+    Play(OutputMode::Stereo, LoopOf(block));
     ASSERT_TRUE(WaitForSound(CaptureBytesPerSecond));
 
-    backend->Reset();
-    const std::size_t heardAtReset = capture.Size();
+    device->Stop();
+    const std::size_t heardAtStop = capture.Size();
     ASSERT_TRUE(capture.WaitForMore(2 * CaptureBytesPerSecond));
     const Bytes recording = capture.Bytes();
 
     // Only what was already on its way to the speaker; the block had four seconds to go.
-    EXPECT_LT(SoundEnd(recording), heardAtReset + CaptureBytesPerSecond / 2);
+    EXPECT_LT(SoundEnd(recording), heardAtStop + CaptureBytesPerSecond / 2);
     // And nothing but silence after it, however the server fills a stream with nothing queued.
     const Bytes heard = Sound(recording);
     EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
@@ -90,12 +99,10 @@ TEST_P(ToneDeviceTest, RunningDryIsSilent) {
     // PipeWire plays whole graph cycles only (1024 frames on the test server), so the last
     // part cycle waits for more sound.
     constexpr std::size_t HeldBack = 1024 * CaptureChannels;
-    ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend->Write(LoopBuffer{block.data(), static_cast<std::uint32_t>(block.size()), 0, 0}));
+    Play(OutputMode::Stereo, LoopBuffer{block.data(), static_cast<std::uint32_t>(block.size()), 0, 0});
     ASSERT_TRUE(WaitForSound(block.size() - HeldBack));
     ASSERT_TRUE(capture.WaitForMore(CaptureBytesPerSecond));
-    backend->Reset();
-    backend->Close();
+    device->Stop();
 
     const Bytes sound = Sound(capture.Bytes());
     const Agreement heard = Follow(sound, block);
@@ -103,58 +110,51 @@ TEST_P(ToneDeviceTest, RunningDryIsSilent) {
     EXPECT_GE(heard.expected, block.size() - HeldBack);
 }
 
-TEST_P(ToneDeviceTest, RefusesToOpenWhileOpen) {
-    ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+// Each play is told once, with its own number, whether it starts from rest, replaces a
+// sound, follows a stop at once, or comes after the stopped stream has gone.
+TEST_P(ToneDeviceTest, EachPlayIsToldSoundingOnce) {
+    const Bytes block = NoisyBlock(engine::PcmBlockBytes, 3);
+    EXPECT_TRUE(news.WaitFor(Play(OutputMode::Stereo, LoopOf(block)), What::Sounding)) << "from rest";
+    EXPECT_TRUE(news.WaitFor(Play(OutputMode::Mono, LoopOf(block)), What::Sounding)) << "over a sound";
+    device->Stop();
+    EXPECT_TRUE(news.WaitFor(Play(OutputMode::Stereo, LoopOf(block)), What::Sounding)) << "at once after a stop";
+    device->Stop();
+    ASSERT_TRUE(Eventually([] { return SinksOfStreams().empty(); })) << "the stopped stream stayed";
+    EXPECT_TRUE(news.WaitFor(Play(OutputMode::Stereo, LoopOf(block)), What::Sounding)) << "once the stream had gone";
+    device->Stop();
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    EXPECT_FALSE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Mono)));
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("already open"), std::string::npos) << errors;
-
-    backend->Close();
-    EXPECT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+    std::vector<std::uint64_t> told;
+    for (const output::ToneNews& each : news.All()) {
+        told.push_back(each.play);
+    }
+    EXPECT_EQ(told, (std::vector<std::uint64_t>{1, 2, 3, 4}));
 }
 
-TEST_P(ToneDeviceTest, WriteFailsOnAClosedDevice) {
-    const Bytes block = NoisyBlock(Played, 3);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(backend->Write(LoopOf(block)));
-    ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    backend->Close();
-    EXPECT_FALSE(backend->Write(LoopOf(block)));
-    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
-}
-
-struct Restart {
+struct Change {
     const char* name;
     OutputMode before;
     OutputMode after;
 };
 
-// A restart as the wave output makes it: reset, close, open, write a fresh block. The
-// old block may go on until the restart, then the new one is heard from its first byte.
-TEST_P(ToneDeviceTest, RestartPlaysTheNewBlockFromItsFirstByte) {
-    const Restart restarts[] = {{"same format", OutputMode::Stereo, OutputMode::Stereo},
-                                {"stereo to mono", OutputMode::Stereo, OutputMode::Mono},
-                                {"mono to stereo", OutputMode::Mono, OutputMode::Stereo}};
+// A play over a playing one, as a setting change makes it: the old block may go on until
+// the play, then the new one follows it at once, from its first byte.
+TEST_P(ToneDeviceTest, APlayOverAPlayingOneFollowsItWithoutAGap) {
+    const Change changes[] = {{"same format", OutputMode::Stereo, OutputMode::Stereo},
+                              {"stereo to mono", OutputMode::Stereo, OutputMode::Mono},
+                              {"mono to stereo", OutputMode::Mono, OutputMode::Stereo}};
     unsigned seed = 4;
-    for (const Restart& restart : restarts) {
-        SCOPED_TRACE(restart.name);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
         const Bytes first = NoisyBlock(engine::PcmBlockBytes, seed++);
         const Bytes second = NoisyBlock(engine::PcmBlockBytes, seed++);
         const std::size_t before = SoundOnly(capture.Bytes()).size();
 
-        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(restart.before)));
-        ASSERT_TRUE(backend->Write(LoopOf(first)));
+        EXPECT_TRUE(news.WaitFor(Play(change.before, LoopOf(first)), What::Sounding));
         ASSERT_TRUE(WaitForSound(before + CaptureBytesPerSecond / 2));
-        backend->Reset();
-        backend->Close();
-        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(restart.after)));
-        ASSERT_TRUE(backend->Write(LoopOf(second)));
+        EXPECT_TRUE(news.WaitFor(Play(change.after, LoopOf(second)), What::Sounding));
 
-        const Bytes firstHeard = AsHeard(Prefix(first, Played), ChannelsOf(restart.before));
-        const Bytes secondHeard = AsHeard(Prefix(second, Played), ChannelsOf(restart.after));
+        const Bytes firstHeard = AsHeard(Prefix(first, Played), ChannelsOf(change.before));
+        const Bytes secondHeard = AsHeard(Prefix(second, Played), ChannelsOf(change.after));
         auto soundSince = [before](const Bytes& recording) {
             return Sound(From(recording, RecordingIndexOfSound(recording, before)));
         };
@@ -162,26 +162,39 @@ TEST_P(ToneDeviceTest, RestartPlaysTheNewBlockFromItsFirstByte) {
             const Bytes sound = soundSince(so_far);
             return sound.size() >= Follow(sound, firstHeard).actual + CaptureBytesPerSecond;
         }));
-        backend->Reset();
-        backend->Close();
+        device->Stop();
         ASSERT_TRUE(WaitForQuiet());
 
         const Bytes sound = soundSince(capture.Bytes());
         const std::size_t firstEnd = Follow(sound, firstHeard).actual;
         EXPECT_GE(firstEnd, CaptureBytesPerSecond / 2);
-        // The silence of the restart lies between the two; none inside the second.
-        const Bytes afterFirst = Sound(From(sound, firstEnd));
-        const Agreement heardSecond = Follow(afterFirst, secondHeard);
-        EXPECT_TRUE(heardSecond.actual == afterFirst.size() || heardSecond.expected == secondHeard.size());
+        // The second from right where the first ends, silence kept, to the stop; the first's
+        // last bytes may happen to equal the second's first.
+        bool follows = false;
+        for (std::size_t back = 0; back <= std::min<std::size_t>(firstEnd, 8) && !follows; ++back) {
+            const Bytes rest = From(sound, firstEnd - back);
+            const Agreement heard = Follow(rest, secondHeard);
+            follows = heard.actual == rest.size() && heard.expected >= CaptureBytesPerSecond;
+        }
+        EXPECT_TRUE(follows) << "a gap or something else between the two blocks";
     }
 }
 
-TEST_P(ToneDeviceTest, OpenWithoutAServerFailsWithTheReasonOnStandardError) {
+// No server to take the tone, and no card either: the play is told it did not open, and why
+// is on standard error.
+TEST_P(ToneDeviceTest, APlayWithNeitherServerNorCardIsToldNotOpenedWithTheReason) {
     const ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
-    const std::unique_ptr<AudioBackend> device = GetParam().make();
+    // SDL's own PulseAudio driver only, refused by the same address.
+    const ScopedEnv noCard("SDL_AUDIODRIVER", "pulseaudio");
+    NewsLog refused;
+    const std::unique_ptr<ToneDevice> alone = GetParam().make();
+    alone->Listen(&refused);
+    const Bytes block = NoisyBlock(engine::PcmBlockBytes, 3);
 
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(device->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
+    alone->Play(FormatFor(OutputMode::Stereo), LoopOf(block), 1);
+    EXPECT_TRUE(refused.WaitFor(1, What::NotOpened));
+    alone->Stop();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("tone output: "), std::string::npos) << errors;
 }
@@ -191,11 +204,9 @@ TEST_P(ToneDeviceTest, PlaysOnTheServersDefaultOutput) {
     ASSERT_FALSE(other.Index().empty()) << "the test server did not make a second sink";
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 9);
 
-    ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend->Write(LoopOf(block)));
+    EXPECT_TRUE(news.WaitFor(Play(OutputMode::Stereo, LoopOf(block)), What::Sounding));
     EXPECT_EQ(SinksOfStreams(), std::vector<std::string>{other.Index()});
-    backend->Reset();
-    backend->Close();
+    device->Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ToneDeviceTest, ::testing::ValuesIn(Devices),

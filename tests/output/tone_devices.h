@@ -1,11 +1,15 @@
-// What the tone device tests share: the devices under test, their buffers, and what the
-// test server says about its sinks and streams.
+// What the tone device tests share: the devices under test, their buffers, their news, and
+// what the test server says about its sinks and streams.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include "engine/pcm_block.h"
 #include "output/pulse/pulse_tone_device.h"
+#include "output/sdl/sdl_tone_device.h"
 #include "output/wave_output.h"
 #include "tests/output/sound_server.h"
 #include "tests/support/sound_bytes.h"
@@ -33,23 +38,66 @@ inline testsupport::Bytes Prefix(const testsupport::Bytes& bytes, std::size_t co
     return testsupport::Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes.size())));
 }
 
+// A device's news, kept as it comes on the device's thread, for a test to wait on.
+class NewsLog final : public output::ToneListener {
+public:
+    void Heard(const output::ToneNews& news) override {
+        {
+            const std::lock_guard lock(mutex_);
+            news_.push_back(news);
+        }
+        heard_.notify_all();
+    }
+
+    // Until the news of `play` has come, at most 20 s (far beyond the device's own 2 s for a
+    // server that makes no stream): true when it is `what`.
+    bool WaitFor(std::uint64_t play, output::ToneNews::What what) {
+        std::unique_lock lock(mutex_);
+        std::optional<output::ToneNews::What> heard;
+        heard_.wait_for(lock, std::chrono::seconds(20), [&] {
+            for (const output::ToneNews& news : news_) {
+                if (news.play == play) {
+                    heard = news.what;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return heard == what;
+    }
+
+    std::vector<output::ToneNews> All() {
+        const std::lock_guard lock(mutex_);
+        return news_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable heard_;
+    std::vector<output::ToneNews> news_;  // under mutex_
+};
+
 struct Device {
     const char* name;
-    std::function<std::unique_ptr<output::AudioBackend>()> make;
+    std::function<std::unique_ptr<output::ToneDevice>()> make;
 };
 
 inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
 
-// Once the connection it starts has settled, connected or refused: as in the program, whose
-// connection starts long before the first play, so a busy machine's slow first answer is not
-// taken for a silent server.
-inline std::unique_ptr<output::AudioBackend> SettledToneDevice() {
+// The server's stream with SDL behind it, as the program pairs them, once the connection it
+// starts has settled: as in the program, whose connection starts long before the first play,
+// so a busy machine's slow first answer is not taken for a silent server.
+inline std::unique_ptr<output::ToneDevice> SettledToneDevice() {
     auto link = std::make_shared<output::PulseConnection>();
     testsupport::Eventually([&] {
+        if (!link->Started()) {
+            return true;
+        }
         const output::MainloopLock lock = link->Lock();
-        return link->Context() == nullptr || link->Ready() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(link->Context()));
+        return link->State() != output::ServerState::Connecting;
     });
-    return std::make_unique<output::PulseToneDevice>(link);
+    return std::make_unique<output::PulseToneDevice>(
+        link, std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>()));
 }
 
 inline const Device Devices[] = {

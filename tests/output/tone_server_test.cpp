@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -18,21 +19,22 @@
 namespace {
 
 using engine::OutputMode;
-using output::AudioBackend;
 using output::FormatFor;
+using output::ToneDevice;
+using What = output::ToneNews::What;
 using namespace testsupport;
 using namespace tonedevices;
 
-// A play of `block` from rest: the sink hears its first second from its first byte, with no
-// gap. Fatal failures return from here only: call it in ASSERT_NO_FATAL_FAILURE.
-void ExpectPlayHeard(AudioBackend& backend, const Bytes& block) {
+// A play of `block` from rest, numbered `play`: told sounding, and the sink hears its first
+// second from its first byte, with no gap. Fatal failures return from here only: call it in
+// ASSERT_NO_FATAL_FAILURE.
+void ExpectPlayHeard(ToneDevice& device, NewsLog& news, const Bytes& block, std::uint64_t play) {
     PulseCapture capture;
     ASSERT_TRUE(capture.Started());
-    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    device.Play(FormatFor(OutputMode::Stereo), LoopOf(block), play);
+    EXPECT_TRUE(news.WaitFor(play, What::Sounding));
     ASSERT_TRUE(capture.WaitFor([](const Bytes& so_far) { return SoundOnly(so_far).size() >= CaptureBytesPerSecond; }));
-    backend.Reset();
-    backend.Close();
+    device.Stop();
     const Bytes heard = Prefix(Sound(capture.Bytes()), CaptureBytesPerSecond);
     EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
 }
@@ -40,29 +42,32 @@ void ExpectPlayHeard(AudioBackend& backend, const Bytes& block) {
 // The server goes away between two plays and comes back: the first play after that is heard.
 TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 11);
-    for (const Device& device : Devices) {
-        SCOPED_TRACE(device.name);
-        const std::unique_ptr<AudioBackend> backend = device.make();
-        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-        ASSERT_TRUE(backend->Write(LoopOf(block)));
-        backend->Reset();
-        backend->Close();
+    // SDL's own PulseAudio driver only: with the server gone, there is no card either.
+    const ScopedEnv noCard("SDL_AUDIODRIVER", "pulseaudio");
+    for (const Device& made : Devices) {
+        SCOPED_TRACE(made.name);
+        NewsLog news;
+        const std::unique_ptr<ToneDevice> device = made.make();
+        device->Listen(&news);
+        std::uint64_t play = 1;
+        device->Play(FormatFor(OutputMode::Stereo), LoopOf(block), play);
+        EXPECT_TRUE(news.WaitFor(play, What::Sounding));
+        device->Stop();
 
         ServerOutage outage;
         ASSERT_TRUE(outage.Stopped());
         ::testing::internal::CaptureStderr();
-        // Once the device has noticed, an open fails, with its reason.
+        // Once the device has noticed, a play does not open, with its reason.
         EXPECT_TRUE(Eventually([&] {
-            if (!backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo))) {
-                return true;
-            }
-            backend->Close();
-            return false;
+            device->Play(FormatFor(OutputMode::Stereo), LoopOf(block), ++play);
+            const bool refused = news.WaitFor(play, What::NotOpened);
+            device->Stop();
+            return refused;
         }));
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: "), std::string::npos);
 
         ASSERT_TRUE(outage.Restart());
-        ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*backend, block));
+        ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*device, news, block, ++play));
     }
 }
 
@@ -70,56 +75,68 @@ TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
 // that is heard, without a stop first.
 TEST(ToneDeviceServerRestartTest, TheFirstPlayAfterARestartUnderAPlayingToneIsHeard) {
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 13);
-    for (const Device& device : Devices) {
-        SCOPED_TRACE(device.name);
-        const std::unique_ptr<AudioBackend> backend = device.make();
-        ASSERT_TRUE(backend->Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-        ASSERT_TRUE(backend->Write(LoopOf(block)));
+    for (const Device& made : Devices) {
+        SCOPED_TRACE(made.name);
+        NewsLog news;
+        const std::unique_ptr<ToneDevice> device = made.make();
+        device->Listen(&news);
+        device->Play(FormatFor(OutputMode::Stereo), LoopOf(block), 1);
+        EXPECT_TRUE(news.WaitFor(1, What::Sounding));
         {
             ServerOutage outage;
             ASSERT_TRUE(outage.Stopped());
             ASSERT_TRUE(outage.Restart());
         }
-        // Lost with the old server, so not "already open", though never closed.
-        ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*backend, block));
+        // Lost with the old server, though never stopped.
+        ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*device, news, block, 2));
     }
 }
 
-// A server that is there but answers nothing: each action gives up on it soon, says why,
-// leaves nothing behind, and the play after the server answers again is heard.
-TEST(ToneDeviceSilentServerTest, ActionsReturnWhileItIsFrozenAndThePlayAfterIsHeard) {
+// A server that is there but answers nothing: each call returns at once, the last play is
+// told it did not open, with why, nothing of ours stays behind, and the play after the server
+// answers again is heard.
+TEST(ToneDeviceSilentServerTest, CallsReturnWhileItIsFrozenAndThePlayAfterIsHeard) {
     output::SoundSystem sound;
-    const std::unique_ptr<AudioBackend> device = sound.ToneDevice();
-    AudioBackend& backend = *device;
+    NewsLog news;
+    const std::unique_ptr<ToneDevice> device = sound.Tone();
+    device->Listen(&news);
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 14);
-    // Far above what an action may cost, far below the old waits on the server.
+    // Far above what a call may cost, far below a wait on the server.
     constexpr auto FrozenFor = std::chrono::seconds(3);
 
     ServerPause pause;
     ASSERT_TRUE(pause.Paused());
     ::testing::internal::CaptureStderr();
-    // A play, then a restart as an arrow click makes it.
-    auto actions = std::async(std::launch::async, [&] {
-        const bool played = backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo));
-        backend.Reset();
-        backend.Close();
-        return played || backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo));
+    // A play, a play over it as an arrow click makes it, a stop and a play again.
+    auto calls = std::async(std::launch::async, [&] {
+        device->Play(FormatFor(OutputMode::Stereo), LoopOf(block), 1);
+        device->Play(FormatFor(OutputMode::Mono), LoopOf(block), 2);
+        device->Stop();
+        device->Play(FormatFor(OutputMode::Stereo), LoopOf(block), 3);
     });
-    const bool returned = actions.wait_for(FrozenFor) == std::future_status::ready;
+    const bool returned = calls.wait_for(FrozenFor) == std::future_status::ready;
+    if (returned) {
+        // Told while the server is still frozen: the device gives up on it by itself.
+        EXPECT_TRUE(news.WaitFor(3, What::NotOpened));
+        device->Stop();
+    }
     pause.Resume();
+    calls.wait();
     // Answering again, after what it held back.
     ASSERT_TRUE(Eventually([] { return std::system("pactl info >/dev/null 2>&1") == 0; }));
-    EXPECT_TRUE(returned) << "the actions waited on the frozen server";
-    EXPECT_FALSE(actions.get());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("does not answer"), std::string::npos);
+    EXPECT_TRUE(returned) << "the calls waited on the frozen server";
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: cannot open the audio device"),
+              std::string::npos);
 
     EXPECT_TRUE(Eventually([] { return SinkInputs().find("Tone Generator") == std::string::npos; }))
         << "a stream of ours stayed open:\n" << SinkInputs();
-    ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(backend, block));
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*device, news, block, 4));
 }
 
 class ServerStreamTest : public ::testing::Test {
 protected:
+    ServerStreamTest() { device->Listen(&news); }
+
     // Polls the server, for at most `seconds`, until `done` holds for its streams.
     template <typename Done>
     static bool StreamsSettle(Done done, int seconds = 20) {
@@ -132,8 +149,8 @@ protected:
         return false;
     }
 
-    const std::unique_ptr<AudioBackend> device = SettledToneDevice();
-    AudioBackend& backend = *device;
+    NewsLog news;  // outlives the device
+    const std::unique_ptr<ToneDevice> device = SettledToneDevice();
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 10);
 };
 
@@ -141,22 +158,21 @@ TEST_F(ServerStreamTest, HoldsNoStreamWhileNothingSounds) {
     auto none = [](const std::vector<std::string>& streams) { return streams.empty(); };
     EXPECT_TRUE(StreamsSettle(none)) << "a stream was open before the first play";
 
-    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    device->Play(FormatFor(OutputMode::Stereo), LoopOf(block), 1);
+    ASSERT_TRUE(news.WaitFor(1, What::Sounding));
     EXPECT_EQ(SinksOfStreams().size(), 1u);
-    backend.Reset();
-    backend.Close();
+    device->Stop();
     EXPECT_TRUE(StreamsSettle(none)) << "the stream stayed open after the stop";
 
     // And it comes back for the next play.
-    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Mono)));
-    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    device->Play(FormatFor(OutputMode::Mono), LoopOf(block), 2);
+    ASSERT_TRUE(news.WaitFor(2, What::Sounding));
     EXPECT_EQ(SinksOfStreams().size(), 1u);
 }
 
 TEST_F(ServerStreamTest, ShowsTheProgramsNameIconAndRoleToTheMixer) {
-    ASSERT_TRUE(backend.Open(output::FirstDevice, FormatFor(OutputMode::Stereo)));
-    ASSERT_TRUE(backend.Write(LoopOf(block)));
+    device->Play(FormatFor(OutputMode::Stereo), LoopOf(block), 1);
+    ASSERT_TRUE(news.WaitFor(1, What::Sounding));
     const std::string listing = Pactl("list sink-inputs");
     for (const char* property : {"application.name = \"Tone Generator\"", "application.icon_name = \"tonegen\"",
                                  "media.role = \"music\"", "media.name = \"Tone\""}) {
