@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""A PipeWire whose session manager has gone: pipewire-pulse still takes clients but links no
+stream. Through ▶, five arrow restarts, TEST and ❚❚ the generator window keeps answering
+window-manager pings; the failure reaches the user as the "Output Error" box or a reason line on
+standard error; and 1 s after ❚❚ no stream of the program is left on the server.
+
+Usage: session_manager_gone.py PROGRAM SOUND_DIR   (with PULSE_SERVER and TONEGEN_TEST_SERVER_DIR
+naming a PipeWire test server of this test's own: WirePlumber is not started again)"""
+
+import os
+import sys
+import tempfile
+import time
+
+from generator_run import run_generator
+import end_to_end as session
+
+# Far above any wait of a window that never waits on the server, far below the 5 s of one
+# that does.
+LONGEST_WAIT = 2.0
+
+
+def end_session_manager():
+    pidfile = os.path.join(os.environ["TONEGEN_TEST_SERVER_DIR"], "wireplumber.pid")
+    with open(pidfile) as f:
+        pid = int(f.read())
+    os.kill(pid, 15)
+    session.wait_for("WirePlumber to end", lambda: not os.path.exists("/proc/%d" % pid) or
+                     open("/proc/%d/stat" % pid).read().split(") ")[-1].startswith("Z"))
+
+
+def main():
+    program, sound_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
+    runtime = tempfile.mkdtemp(prefix="tonegen-runtime.")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    try:
+        run = run_generator(program, sound_dir, env, before_play=end_session_manager)
+    finally:
+        os.rmdir(runtime)
+    for name, wait in run.phases:
+        print("%s: the window's longest wait %.0f ms" % (name, wait * 1000))
+    print("longest wait throughout: %.0f ms" % (run.longest_wait * 1000))
+    print("boxes answered: %d; reason lines: %s" % (run.boxes, run.reasons or "none"))
+    if run.errors.strip():
+        print("the program's standard error:\n" + run.errors.strip())
+    failures = []
+    if run.longest_wait > LONGEST_WAIT:
+        failures.append("the window did not answer a ping for %.1f s" % run.longest_wait)
+    if not run.boxes and not run.reasons:
+        failures.append("neither the box \"Output Error\" nor a reason on standard error")
+    if run.streams_left is None:
+        failures.append("the server did not list its streams")
+    elif run.streams_left:
+        failures.append("%d streams of the program left 1 s after the stop" % len(run.streams_left))
+    for failure in failures:
+        print("FAIL: " + failure, file=sys.stderr)
+    if failures:
+        sys.exit(1)
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
