@@ -112,7 +112,7 @@ class Driver:
                 return stopped
         return stopped
 
-    def drive(self, before_play):
+    def drive(self, before_play, before_listing):
         before_play()
         self.press("play", PLAY)
         self.box_or_reason()
@@ -121,6 +121,7 @@ class Driver:
         self.press("TEST", TEST)
         stopped = self.stop()
         time.sleep(max(0.0, stopped + 1.0 - time.monotonic()))
+        before_listing()
         self.run.streams_left = streams_of(self.app.pid, self.env)
         self.answer_boxes()
         self.run.longest_wait = self.pinger.longest_wait()
@@ -128,8 +129,9 @@ class Driver:
         return self.run
 
 
-def run_generator(program, sound_dir, env, before_play=lambda: None):
-    """Runs the program once through the steps; `before_play` brings the fault about."""
+def run_generator(program, sound_dir, env, before_play=lambda: None, before_listing=lambda: None):
+    """Runs the program once through the steps; `before_play` brings the fault about, and
+    `before_listing` lets a stopped server go on so that it can list its streams."""
     scratch = tempfile.mkdtemp(prefix="tonegen-generator-run.")
     errors_path = os.path.join(scratch, "stderr")
     xvfb, display = session.start_xvfb()
@@ -143,7 +145,7 @@ def run_generator(program, sound_dir, env, before_play=lambda: None):
         session.window_origin(env, "Form3")
         window = int(session.xdotool(env, "search", "--onlyvisible", "--name", "^Form3$").split()[0])
         pinger = Pinger(display, window)
-        run = Driver(env, app, errors_path, pinger).drive(before_play)
+        run = Driver(env, app, errors_path, pinger).drive(before_play, before_listing)
     finally:
         if pinger is not None:
             pinger.stop()

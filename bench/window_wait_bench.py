@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""The window's longest wait per fault: the program runs through ▶, five arrow restarts, TEST
+and ❚❚ while its generator window is pinged as a window manager does (_NET_WM_PING), on each
+of: a healthy PulseAudio and PipeWire; a PipeWire whose WirePlumber was ended; a PipeWire whose
+daemon is stopped (SIGSTOP) under a live pipewire-pulse; a stopped PulseAudio; and a refused
+connection, where the program falls back to SDL's ALSA driver (a private alsa-lib file pcm into
+a FIFO read at the stream's rate, as first_sound_bench.py --alsa does). Each server is started
+for its run alone, and the fault brought about after the generator window is up, before ▶.
+Also the program's streams left on the server 1 s after ❚❚; a stopped server is let go on
+first, so that it can answer the listing.
+
+Usage: window_wait_bench.py PROGRAM SOUND_DIR [--faults NAME,...]"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(root, "tests", "app"))
+sys.path.insert(0, os.path.join(root, "bench"))
+from first_sound_bench import FifoListener  # noqa: E402
+from generator_run import run_generator  # noqa: E402
+
+SERVERS = {"pulse": os.path.join(root, "tests", "support", "pulse-server"),
+           "pipewire": os.path.join(root, "tests", "support", "pipewire-server")}
+
+
+def pid_of(folder, daemon):
+    with open(os.path.join(folder, daemon + ".pid")) as f:
+        return int(f.read())
+
+
+def signal_daemon(folder, daemon, number):
+    return lambda: os.kill(pid_of(folder, daemon), number)
+
+
+# name: (server, what brings the fault about, what lets the server go on again)
+FAULTS = {
+    "healthy PulseAudio": ("pulse", None, None),
+    "healthy PipeWire": ("pipewire", None, None),
+    "PipeWire without WirePlumber": ("pipewire", lambda d: signal_daemon(d, "wireplumber", signal.SIGTERM), None),
+    "PipeWire daemon stopped": ("pipewire", lambda d: signal_daemon(d, "pipewire", signal.SIGSTOP),
+                                lambda d: signal_daemon(d, "pipewire", signal.SIGCONT)),
+    "PulseAudio stopped": ("pulse", lambda d: signal_daemon(d, "pulseaudio", signal.SIGSTOP),
+                           lambda d: signal_daemon(d, "pulseaudio", signal.SIGCONT)),
+    "refused (SDL on ALSA)": (None, None, None),
+}
+
+
+def run_fault(name, program, sound_dir, scratch):
+    server, fault, thaw = FAULTS[name]
+    runtime = os.path.join(scratch, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    listener = None
+    folder = os.path.join(scratch, "server")
+    if server:
+        subprocess.run([SERVERS[server], "start", folder], check=True)
+        env["PULSE_SERVER"] = "unix:" + os.path.join(folder, "runtime", "pulse", "native")
+    else:
+        listener = FifoListener(scratch)
+        home = os.path.join(scratch, "home")
+        os.mkdir(home)
+        with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:
+            asoundrc.write(listener.alsa_config())
+        env.update(HOME=home, PULSE_SERVER="unix:" + os.path.join(scratch, "no-server"))
+        env.pop("ALSA_CONFIG_PATH", None)
+        listener.start()
+    try:
+        return run_generator(program, sound_dir, env, before_play=fault(folder) if fault else lambda: None,
+                             before_listing=thaw(folder) if thaw else lambda: None)
+    finally:
+        if listener:
+            listener.stop()
+        if server:
+            if thaw:
+                thaw(folder)()
+            subprocess.run([SERVERS[server], "stop", folder], check=True)
+
+
+def report(name, run):
+    phases = dict(run.phases)
+    arrows = max(wait for phase, wait in run.phases if phase.startswith("arrow"))
+    left = "not listed" if run.streams_left is None else str(len(run.streams_left))
+    print("%-30s longest wait %5.0f ms (▶ %.0f, arrows %.0f, TEST %.0f, ❚❚ %.0f); boxes %d; streams left %s" % (
+        name, run.longest_wait * 1000, phases["play"] * 1000, arrows * 1000, phases["TEST"] * 1000,
+        phases["stop"] * 1000, run.boxes, left))
+    for line in sorted(set(run.reasons)):
+        print("    " + line)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program")
+    parser.add_argument("sound_dir")
+    parser.add_argument("--faults", default=",".join(FAULTS), help="comma-separated, of: " + ", ".join(FAULTS))
+    args = parser.parse_args()
+    print("The window's longest wait through ▶, 5 arrow restarts, TEST and ❚❚, pinged every 100 ms:")
+    for name in args.faults.split(","):
+        scratch = tempfile.mkdtemp(prefix="tonegen-window-wait.")
+        try:
+            report(name, run_fault(name, os.path.abspath(args.program), args.sound_dir, scratch))
+        except SystemExit:  # the run's own failure, told on standard error
+            print("%-30s the run failed" % name)
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
