@@ -82,13 +82,32 @@ class ServerListener:
     def first_sound_after(self, mark):
         with self.lock:
             found = self.SILENCE.search(self.data, mark)
-            if found is None:
-                return None
-            at = found.start()
-            for arrival, end in self.chunks:
-                if end > at:
-                    return arrival
+            return None if found is None else self._arrival(found.start())
+
+    def _arrival(self, at):
+        for arrival, end in self.chunks:
+            if end > at:
+                return arrival
         return None
+
+    def start_of(self, block, mark, settle):
+        """When the recording began to hold `block` (looped) after byte `mark`: a piece `settle`
+        bytes on is found in the block, and followed back while it matches, so that a start mixed
+        with the sound before it counts from where the block alone is heard."""
+        with self.lock:
+            probe = mark + settle
+            if len(self.data) < probe + 882:
+                return None
+            looped = block + block
+            at = looped.find(self.data[probe:probe + 882])
+            if at < 0:
+                return None
+            at += len(block)
+            looped = block * 3
+            first = probe
+            while first > mark and at > 0 and self.data[first - 1] == looped[at - 1]:
+                first, at = first - 1, at - 1
+            return self._arrival(first)
 
     def heard_anything(self):
         with self.lock:
