@@ -88,6 +88,7 @@ class Driver:
         self.answer_boxes()
         clicked = time.monotonic()
         session.click(self.env, self.generator, *rect)
+        self.pinger.ping_now()
         self.handled(clicked)
         time.sleep(0.2)
         self.run.phases.append((name, self.pinger.longest_wait(since=clicked)))

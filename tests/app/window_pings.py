@@ -28,6 +28,7 @@ class Pinger:
         self.answered = {}   # ping number: when its answer came
         self.lock = threading.Lock()
         self.stopping = False
+        self.next_at = time.monotonic()
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()
 
@@ -38,15 +39,15 @@ class Pinger:
         self.display.flush()
 
     def _run(self):
-        number, next_at = 1, time.monotonic()
+        number = 1
         while not self.stopping:
             now = time.monotonic()
-            if now >= next_at:
+            if now >= self.next_at:
                 with self.lock:
                     self.sent[number] = now
                 self._send(number)
                 number += 1
-                next_at = now + PERIOD
+                self.next_at = now + PERIOD
             # Poll the connection; python-xlib reads the socket only inside its calls.
             while self.display.pending_events():
                 event = self.display.next_event()
@@ -61,6 +62,11 @@ class Pinger:
         self.stopping = True
         self.thread.join()
         self.display.close()
+
+    def ping_now(self):
+        """Pings at once: sent after a click, the round trip is how long the click's handling
+        held the window."""
+        self.next_at = 0.0
 
     def answered_since(self, moment):
         """Whether a ping sent after `moment` has been answered: the window's thread has dealt
