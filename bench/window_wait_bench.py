@@ -7,7 +7,7 @@ connection, where the program falls back to SDL's ALSA driver (a private alsa-li
 a FIFO read at the stream's rate, as first_sound_bench.py --alsa does). Each server is started
 for its run alone, and the fault brought about after the generator window is up, before ▶.
 Also the program's streams left on the server 1 s after ❚❚; a stopped server is let go on
-first, so that it can answer the listing.
+then, and listed a second later, so that it can answer and the program can take its streams away.
 
 Usage: window_wait_bench.py PROGRAM SOUND_DIR [--faults NAME,...]"""
 
@@ -18,6 +18,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, "tests", "app"))
@@ -34,25 +35,19 @@ def pid_of(folder, daemon):
         return int(f.read())
 
 
-def signal_daemon(folder, daemon, number):
-    return lambda: os.kill(pid_of(folder, daemon), number)
-
-
-# name: (server, what brings the fault about, what lets the server go on again)
+# name: (server, its daemon the fault falls on, the signal that brings it about)
 FAULTS = {
     "healthy PulseAudio": ("pulse", None, None),
     "healthy PipeWire": ("pipewire", None, None),
-    "PipeWire without WirePlumber": ("pipewire", lambda d: signal_daemon(d, "wireplumber", signal.SIGTERM), None),
-    "PipeWire daemon stopped": ("pipewire", lambda d: signal_daemon(d, "pipewire", signal.SIGSTOP),
-                                lambda d: signal_daemon(d, "pipewire", signal.SIGCONT)),
-    "PulseAudio stopped": ("pulse", lambda d: signal_daemon(d, "pulseaudio", signal.SIGSTOP),
-                           lambda d: signal_daemon(d, "pulseaudio", signal.SIGCONT)),
+    "PipeWire without WirePlumber": ("pipewire", "wireplumber", signal.SIGTERM),
+    "PipeWire daemon stopped": ("pipewire", "pipewire", signal.SIGSTOP),
+    "PulseAudio stopped": ("pulse", "pulseaudio", signal.SIGSTOP),
     "refused (SDL on ALSA)": (None, None, None),
 }
 
 
 def run_fault(name, program, sound_dir, scratch):
-    server, fault, thaw = FAULTS[name]
+    server, daemon, fault = FAULTS[name]
     runtime = os.path.join(scratch, "runtime")
     os.mkdir(runtime, 0o700)
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
@@ -70,15 +65,26 @@ def run_fault(name, program, sound_dir, scratch):
         env.update(HOME=home, PULSE_SERVER="unix:" + os.path.join(scratch, "no-server"))
         env.pop("ALSA_CONFIG_PATH", None)
         listener.start()
+    stopped = fault == signal.SIGSTOP
+
+    def bring_about():
+        if fault:
+            os.kill(pid_of(folder, daemon), fault)
+
+    def let_go():
+        # The second after ❚❚ the program would have had to take its streams away.
+        if stopped:
+            os.kill(pid_of(folder, daemon), signal.SIGCONT)
+            time.sleep(1.0)
+
     try:
-        return run_generator(program, sound_dir, env, before_play=fault(folder) if fault else lambda: None,
-                             before_listing=thaw(folder) if thaw else lambda: None)
+        return run_generator(program, sound_dir, env, before_play=bring_about, before_listing=let_go)
     finally:
         if listener:
             listener.stop()
         if server:
-            if thaw:
-                thaw(folder)()
+            if stopped:
+                os.kill(pid_of(folder, daemon), signal.SIGCONT)
             subprocess.run([SERVERS[server], "stop", folder], check=True)
 
 
