@@ -20,9 +20,9 @@ constexpr std::size_t ReadChunk = 16384;
 FloatCapture::FloatCapture() {
     const std::string rate = "--rate=" + std::to_string(FloatCaptureRate);
     const std::string channels = "--channels=" + std::to_string(FloatCaptureChannels);
-    // Longer than PipeWire's longest cycle (2048 frames at 48 kHz), so the recording never sets it.
+    // 45 ms: PipeWire's default cycle at 48 kHz, 21.3 ms, is the longest it takes for that.
     const char* const arguments[] = {"parec",         "-d",           "cap.monitor",         "--raw",
-                                     "--format=float32le", rate.c_str(), channels.c_str(), "--latency-msec=100",
+                                     "--format=float32le", rate.c_str(), channels.c_str(), "--latency-msec=45",
                                      nullptr};
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {

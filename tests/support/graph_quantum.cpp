@@ -47,7 +47,7 @@ std::size_t GraphQuantum(const std::string& runtimeDir) {
     const double rate = std::atof(rateLine.c_str() + value + 7);
     // The fourth column is the driver's cycle, in microseconds.
     std::istringstream cycles(
-        Output(environment + " && timeout -s INT 0.5 pw-profiler >/dev/null 2>&1; cut -f4 profiler.log 2>/dev/null"));
+        Output(environment + " && timeout -s INT 1 pw-profiler >/dev/null 2>&1; cut -f4 profiler.log 2>/dev/null"));
     std::map<std::size_t, int> seen;
     for (double micros; cycles >> micros;) {
         ++seen[static_cast<std::size_t>(std::lround(micros * rate / 1e6))];
