@@ -14,7 +14,6 @@ Usage: window_wait_bench.py PROGRAM SOUND_DIR [--faults NAME,...]"""
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -30,31 +29,27 @@ SERVERS = {"pulse": os.path.join(root, "tests", "support", "pulse-server"),
            "pipewire": os.path.join(root, "tests", "support", "pipewire-server")}
 
 
-def pid_of(folder, daemon):
-    with open(os.path.join(folder, daemon + ".pid")) as f:
-        return int(f.read())
-
-
-# name: (server, its daemon the fault falls on, the signal that brings it about)
+# name: (server, its script's command that brings the fault about, and the one that undoes it)
 FAULTS = {
     "healthy PulseAudio": ("pulse", None, None),
     "healthy PipeWire": ("pipewire", None, None),
-    "PipeWire without WirePlumber": ("pipewire", "wireplumber", signal.SIGTERM),
-    "PipeWire daemon stopped": ("pipewire", "pipewire", signal.SIGSTOP),
-    "PulseAudio stopped": ("pulse", "pulseaudio", signal.SIGSTOP),
+    "PipeWire without WirePlumber": ("pipewire", "end-session-manager", None),
+    "PipeWire daemon stopped": ("pipewire", "freeze-daemon", "thaw-daemon"),
+    "PulseAudio stopped": ("pulse", "pause", "resume"),
     "refused (SDL on ALSA)": (None, None, None),
 }
 
 
 def run_fault(name, program, sound_dir, scratch):
-    server, daemon, fault = FAULTS[name]
+    server, fault, undo = FAULTS[name]
     runtime = os.path.join(scratch, "runtime")
     os.mkdir(runtime, 0o700)
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
     listener = None
     folder = os.path.join(scratch, "server")
+    command = lambda what: subprocess.run([SERVERS[server], what, folder], check=True)
     if server:
-        subprocess.run([SERVERS[server], "start", folder], check=True)
+        command("start")
         env["PULSE_SERVER"] = "unix:" + os.path.join(folder, "runtime", "pulse", "native")
     else:
         listener = FifoListener(scratch)
@@ -65,27 +60,23 @@ def run_fault(name, program, sound_dir, scratch):
         env.update(HOME=home, PULSE_SERVER="unix:" + os.path.join(scratch, "no-server"))
         env.pop("ALSA_CONFIG_PATH", None)
         listener.start()
-    stopped = fault == signal.SIGSTOP
-
-    def bring_about():
-        if fault:
-            os.kill(pid_of(folder, daemon), fault)
 
     def let_go():
         # The second after ❚❚ the program would have had to take its streams away.
-        if stopped:
-            os.kill(pid_of(folder, daemon), signal.SIGCONT)
+        if undo:
+            command(undo)
             time.sleep(1.0)
 
     try:
-        return run_generator(program, sound_dir, env, before_play=bring_about, before_listing=let_go)
+        return run_generator(program, sound_dir, env, before_play=lambda: fault and command(fault),
+                             before_listing=let_go)
     finally:
         if listener:
             listener.stop()
         if server:
-            if stopped:
-                os.kill(pid_of(folder, daemon), signal.SIGCONT)
-            subprocess.run([SERVERS[server], "stop", folder], check=True)
+            if undo:
+                command(undo)
+            command("stop")
 
 
 def report(name, run):

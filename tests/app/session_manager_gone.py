@@ -4,16 +4,16 @@ stream. Through ▶, five arrow restarts, TEST and ❚❚ the generator window k
 window-manager pings; the failure reaches the user as the "Output Error" box or a reason line on
 standard error; and 1 s after ❚❚ no stream of the program is left on the server.
 
-Usage: session_manager_gone.py PROGRAM SOUND_DIR   (with PULSE_SERVER and TONEGEN_TEST_SERVER_DIR
-naming a PipeWire test server of this test's own: WirePlumber is not started again)"""
+Usage: session_manager_gone.py PROGRAM SOUND_DIR   (with PULSE_SERVER, TONEGEN_TEST_SERVER_SCRIPT
+and TONEGEN_TEST_SERVER_DIR naming a PipeWire test server of this test's own: WirePlumber is not
+started again)"""
 
 import os
+import subprocess
 import sys
 import tempfile
-import time
 
 from generator_run import run_generator
-import end_to_end as session
 
 # Far above any wait of a window that never waits on the server, far below the 5 s of one
 # that does.
@@ -21,12 +21,8 @@ LONGEST_WAIT = 2.0
 
 
 def end_session_manager():
-    pidfile = os.path.join(os.environ["TONEGEN_TEST_SERVER_DIR"], "wireplumber.pid")
-    with open(pidfile) as f:
-        pid = int(f.read())
-    os.kill(pid, 15)
-    session.wait_for("WirePlumber to end", lambda: not os.path.exists("/proc/%d" % pid) or
-                     open("/proc/%d/stat" % pid).read().split(") ")[-1].startswith("Z"))
+    subprocess.run([os.environ["TONEGEN_TEST_SERVER_SCRIPT"], "end-session-manager",
+                    os.environ["TONEGEN_TEST_SERVER_DIR"]], check=True)
 
 
 def main():
