@@ -28,8 +28,9 @@ sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(os.path.dirname(here), "tests", "app"))
 import xsession  # noqa: E402
 from end_to_end import sine  # noqa: E402
-from first_sound_bench import (FifoListener, ServerListener, QUIET_BEFORE_PRESS, HEARD_TIMEOUT,  # noqa: E402
-                               FREQUENCY_BUTTON, STOP_BUTTON, silent_for, summary, wait_for)
+from first_sound_bench import (QUIET_BEFORE_PRESS, HEARD_TIMEOUT, FREQUENCY_BUTTON, STOP_BUTTON,  # noqa: E402
+                               silent_for, summary, wait_for)
+from listeners import FifoListener, ServerListener  # noqa: E402
 
 PLAY_BUTTON = (120, 8, 49, 25)
 CHANNEL1_UP_ARROW = (16 + 8 + 97 - 12, 208 + 40, 12, 12)  # ScrollBar1's right arrow

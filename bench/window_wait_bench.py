@@ -22,7 +22,7 @@ import time
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, "tests", "app"))
 sys.path.insert(0, os.path.join(root, "bench"))
-from first_sound_bench import FifoListener  # noqa: E402
+from listeners import FifoListener  # noqa: E402
 from generator_run import run_generator  # noqa: E402
 
 SERVERS = {"pulse": os.path.join(root, "tests", "support", "pulse-server"),

@@ -86,8 +86,12 @@ class Driver:
     def press(self, name, rect):
         """Clicks, and waits until the window has dealt with the click."""
         self.answer_boxes()
+        left, top, width, height = rect
+        x, y = self.generator[0] + left + width // 2, self.generator[1] + top + height // 2
         clicked = time.monotonic()
-        session.click(self.env, self.generator, *rect)
+        # One xdotool, the move and the click in order; its --sync would wait out its own
+        # timeout when the pointer is already there, as on the second arrow click.
+        session.xdotool(self.env, "mousemove", str(x), str(y), "click", "1")
         self.pinger.ping_now()
         self.handled(clicked)
         time.sleep(0.2)
