@@ -69,8 +69,7 @@ class Driver:
         """Presses Enter on every box shown; returns how many there were."""
         ids = self.box_ids()
         for box in ids:
-            session.xdotool(self.env, "windowfocus", "--sync", box)
-            session.xdotool(self.env, "key", "--clearmodifiers", "Return")
+            session.xdotool(self.env, "windowfocus", box, "key", "Return")
         if ids:
             session.wait_for("the box to close", lambda: not self.box_ids())
         self.run.boxes += len(ids)
