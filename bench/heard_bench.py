@@ -163,6 +163,7 @@ def main():
         subprocess.run(["pactl", "info"], capture_output=True, text=True).stdout.split("Server Name: ")[-1].split("\n")[0]
     print("On %s; %s" % (where, listener.describe()))
     print("  ▶ -> heard, %d presses: %s" % (len(plays), summary(plays)))
+    print("    each: " + " ".join("%.0f" % (t * 1000) for t in plays) + " ms")
     if changes:
         print("  change -> heard, %d arrow clicks: %s" % (len(changes), summary(changes)))
         print("  pacat's change -> heard (a new pacat): %s" % summary(pacat_changes))
