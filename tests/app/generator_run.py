@@ -38,7 +38,8 @@ class Run:
         self.longest_wait = 0.0
         self.boxes = 0          # "Output Error" boxes answered
         self.reasons = []       # the reason lines on standard error
-        self.streams_left = None  # None: the server did not answer the listing
+        self.streams_left = None  # 1 s after ❚❚; None: the server did not answer the listing
+        self.streams_gone = None  # seconds after ❚❚ until none was listed, if waited for
         self.errors = ""
 
 
@@ -116,7 +117,14 @@ class Driver:
                 return stopped
         return stopped
 
-    def drive(self, before_play, before_listing):
+    def wait_streams_gone(self, stopped, bound):
+        while time.monotonic() < stopped + bound:
+            if streams_of(self.app.pid, self.env) == []:
+                return time.monotonic() - stopped
+            time.sleep(0.1)
+        return None
+
+    def drive(self, before_play, before_listing, streams_bound):
         before_play()
         self.press("play", PLAY)
         self.box_or_reason()
@@ -127,15 +135,19 @@ class Driver:
         time.sleep(max(0.0, stopped + 1.0 - time.monotonic()))
         before_listing()
         self.run.streams_left = streams_of(self.app.pid, self.env)
+        if streams_bound:
+            self.run.streams_gone = self.wait_streams_gone(stopped, streams_bound)
         self.answer_boxes()
         self.run.longest_wait = self.pinger.longest_wait()
         self.run.reasons = self.reason_lines()
         return self.run
 
 
-def run_generator(program, sound_dir, env, before_play=lambda: None, before_listing=lambda: None):
+def run_generator(program, sound_dir, env, before_play=lambda: None, before_listing=lambda: None,
+                  streams_bound=0.0):
     """Runs the program once through the steps; `before_play` brings the fault about, and
-    `before_listing` lets a stopped server go on so that it can list its streams."""
+    `before_listing` lets a stopped server go on so that it can list its streams. With a
+    `streams_bound`, waits up to that long after ❚❚ for the program's streams to go."""
     scratch = tempfile.mkdtemp(prefix="tonegen-generator-run.")
     errors_path = os.path.join(scratch, "stderr")
     xvfb, display = session.start_xvfb()
@@ -149,7 +161,7 @@ def run_generator(program, sound_dir, env, before_play=lambda: None, before_list
         session.window_origin(env, "Form3")
         window = int(session.xdotool(env, "search", "--onlyvisible", "--name", "^Form3$").split()[0])
         pinger = Pinger(display, window)
-        run = Driver(env, app, errors_path, pinger).drive(before_play, before_listing)
+        run = Driver(env, app, errors_path, pinger).drive(before_play, before_listing, streams_bound)
     finally:
         if pinger is not None:
             pinger.stop()
