@@ -89,8 +89,8 @@ class Driver:
         left, top, width, height = rect
         x, y = self.generator[0] + left + width // 2, self.generator[1] + top + height // 2
         clicked = time.monotonic()
-        # One xdotool, the move and the click in order; its --sync would wait out its own
-        # timeout when the pointer is already there, as on the second arrow click.
+        # One xdotool: the X server takes the move and the click in order, so no --sync, whose
+        # wait for the pointer was seen to last seconds here.
         session.xdotool(self.env, "mousemove", str(x), str(y), "click", "1")
         self.pinger.ping_now()
         self.handled(clicked)
