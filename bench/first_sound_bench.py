@@ -16,199 +16,24 @@ FIFO. A reader consumes the FIFO at the stream's real rate, as a sound card woul
 each sample by when it consumes it."""
 
 import argparse
-import fcntl
 import os
-import re
-import select
 import shutil
 import signal
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
+from listeners import FifoListener, ServerListener  # noqa: E402
 
 FREQUENCY_BUTTON = (8, 8, 89, 25)  # 周波数出力, on MENU
 TEST_BUTTON = (296, 48, 49, 17)    # on the generator window
 STOP_BUTTON = (176, 8, 49, 25)     # ❚❚
 QUIET_BEFORE_PRESS = 1.5  # seconds of silence: the sound files' device has been let go
 HEARD_TIMEOUT = 10.0
-
-
-class ServerListener:
-    """Everything the test sink plays, recorded from its monitor."""
-
-    RATE_BYTES = 22050 * 2  # u8 stereo
-    SILENCE = re.compile(rb"[^\x80]")
-
-    def __init__(self):
-        self.data = bytearray()
-        self.chunks = []  # (arrival time, bytes recorded by then)
-        self.last_sound = 0.0
-        self.lock = threading.Lock()
-
-    def start(self):
-        self.process = subprocess.Popen(
-            ["parec", "-d", "cap.monitor", "--raw", "--format=u8", "--rate=22050", "--channels=2",
-             "--latency-msec=10"], stdout=subprocess.PIPE)
-        self.thread = threading.Thread(target=self._read, daemon=True)
-        self.thread.start()
-
-    def _read(self):
-        while chunk := self.process.stdout.read1(65536):
-            now = time.monotonic()
-            with self.lock:
-                self.data += chunk
-                self.chunks.append((now, len(self.data)))
-                last = None
-                for found in self.SILENCE.finditer(chunk):
-                    last = found.start()
-                if last is not None:
-                    self.last_sound = now
-
-    def stop(self):
-        self.process.kill()
-        self.process.wait()
-        self.thread.join()
-
-    def mark(self):
-        with self.lock:
-            return len(self.data)
-
-    def first_sound_after(self, mark):
-        with self.lock:
-            found = self.SILENCE.search(self.data, mark)
-            if found is None:
-                return None
-            at = found.start()
-            for arrival, end in self.chunks:
-                if end > at:
-                    return arrival
-        return None
-
-    def heard_anything(self):
-        with self.lock:
-            return self.last_sound > 0
-
-    def describe(self):
-        sizes = [b - a for (_, a), (_, b) in zip(self.chunks, self.chunks[1:])]
-        return "recorder chunks of median %d bytes (%.1f ms)" % (
-            statistics.median(sizes), statistics.median(sizes) / self.RATE_BYTES * 1000) if sizes else ""
-
-
-class FifoListener:
-    """A sound card made of a FIFO: consumes what the file pcm writes at the stream's real
-    rate, so the writer is held back as by a card, and dates each sample as it is consumed.
-    A new stream's clock starts at its first byte, as a card starts at its first write: the
-    null pcm takes everything at once, so the file pcm's first write comes straight after the
-    device is opened and its first buffers filled. On a close alsa-lib flushes the file pcm's
-    last buffer, which a card would drop; it comes after the stop and is no part of a figure."""
-
-    # How SDL opens the device for the sound files; the FIFO's name holds it, so that any other
-    # format makes alsa-lib write to another file, which the run reports.
-    RATE, CHANNELS, FORMAT, SAMPLE_BYTES = 22050, 2, "S16_LE", 2
-    FRAME_BYTES = CHANNELS * SAMPLE_BYTES
-    RATE_BYTES = RATE * FRAME_BYTES
-    PIECE = 64 * FRAME_BYTES  # consumed about every 3 ms
-    UNDERRUN = 0.05  # seconds with nothing to consume: the stream has ended
-    SOUND = re.compile(rb"[^\x00]")
-
-    def __init__(self, folder):
-        self.folder = folder
-        self.fifo = os.path.join(folder, "pcm-%d-%d-%s" % (self.RATE, self.CHANNELS, self.FORMAT))
-        os.mkfifo(self.fifo, 0o600)
-        self.data = bytearray()
-        self.segments = []  # (first byte, time it was consumed): one per stream opened
-        self.last_sound = 0.0
-        self.lock = threading.Lock()
-        self.stopping = False
-
-    def alsa_config(self):
-        return ('pcm.!default {\n'
-                '    type file\n'
-                '    slave.pcm "null"\n'
-                '    file "%s/pcm-%%r-%%c-%%f"\n'
-                '    format "raw"\n'
-                '}\n' % self.folder)
-
-    def start(self):
-        # Read and write ends both held, so a writer's open never blocks and its close is no EOF.
-        self.fd = os.open(self.fifo, os.O_RDWR | os.O_NONBLOCK)
-        # The smallest pipe, a page: the writer runs at most that far ahead of the "card".
-        fcntl.fcntl(self.fd, fcntl.F_SETPIPE_SZ, 4096)
-        self.pipe_bytes = fcntl.fcntl(self.fd, fcntl.F_GETPIPE_SZ)
-        self.thread = threading.Thread(target=self._consume, daemon=True)
-        self.thread.start()
-
-    def _consume(self):
-        streaming = False
-        while not self.stopping:
-            if not streaming:
-                if not select.select([self.fd], [], [], 0.1)[0]:
-                    continue
-                began, consumed, streaming = time.monotonic(), 0, True
-                with self.lock:
-                    self.segments.append((len(self.data), began))
-                starved_since = None
-            due = int((time.monotonic() - began) * self.RATE_BYTES) - consumed
-            if due < self.PIECE:
-                time.sleep((self.PIECE - due) / self.RATE_BYTES)
-                continue
-            try:
-                got = os.read(self.fd, due)
-            except BlockingIOError:
-                got = b""
-            if got:
-                starved_since = None
-                with self.lock:
-                    self.data += got
-                    last = None
-                    for found in self.SOUND.finditer(got):
-                        last = found.start()
-                    if last is not None:
-                        self.last_sound = began + (consumed + last) / self.RATE_BYTES
-                consumed += len(got)
-            if len(got) < due:
-                # A card would play silence here; a long wait means the writer closed.
-                starved_since = starved_since or time.monotonic()
-                if time.monotonic() - starved_since >= self.UNDERRUN:
-                    streaming = False
-                else:
-                    time.sleep(0.001)
-
-    def stop(self):
-        self.stopping = True
-        self.thread.join()
-        os.close(self.fd)
-
-    def mark(self):
-        with self.lock:
-            return len(self.data)
-
-    def first_sound_after(self, mark):
-        with self.lock:
-            found = self.SOUND.search(self.data, mark)
-            if found is None:
-                return None
-            at = found.start()
-            first, began = [s for s in self.segments if s[0] <= at][-1]
-            return began + (at - first) / self.RATE_BYTES
-
-    def heard_anything(self):
-        with self.lock:
-            return self.last_sound > 0
-
-    def others(self):
-        return [name for name in os.listdir(self.folder) if name.startswith("pcm-") and
-                os.path.join(self.folder, name) != self.fifo]
-
-    def describe(self):
-        return "FIFO of %d bytes (%.1f ms) between the file pcm and the reader" % (
-            self.pipe_bytes, self.pipe_bytes / self.RATE_BYTES * 1000)
 
 
 def wait_for(what, probe, timeout):
