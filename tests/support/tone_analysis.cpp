@@ -56,9 +56,10 @@ bool Within(double from, double to, const std::vector<Hole>& silences) {
 }  // namespace
 
 std::vector<float> ChannelOf(const std::vector<float>& interleaved, int channels, int channel) {
+    const auto step = static_cast<std::size_t>(channels);
     std::vector<float> out;
-    out.reserve(interleaved.size() / static_cast<std::size_t>(channels));
-    for (std::size_t i = static_cast<std::size_t>(channel); i < interleaved.size(); i += static_cast<std::size_t>(channels)) {
+    out.reserve(interleaved.size() / step);
+    for (std::size_t i = static_cast<std::size_t>(channel); i < interleaved.size(); i += step) {
         out.push_back(interleaved[i]);
     }
     return out;
