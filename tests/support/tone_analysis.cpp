@@ -48,9 +48,12 @@ std::vector<Hole> SilentHoles(const std::vector<float>& samples, int rate, Span 
     return holes;
 }
 
+// Whether the period from `from` to `to` meets a silence. A wave cut off below zero steps up to
+// silence, which counts as a rising crossing at the silence's first frame: that period, too,
+// belongs to the silence.
 bool Within(double from, double to, const std::vector<Hole>& silences) {
     return std::any_of(silences.begin(), silences.end(),
-                       [&](const Hole& s) { return s.at < to && s.at + s.frames > from; });
+                       [&](const Hole& s) { return s.at <= to + 1 && s.at + s.frames + 1 >= from; });
 }
 
 }  // namespace
