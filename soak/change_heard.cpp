@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "output/sound_system.h"
 #include "soak/queue_client.h"
+#include "tests/output/tone_devices.h"
 #include "tests/support/float_capture.h"
 #include "tests/support/played_block.h"
 #include "tests/support/tone_play.h"
@@ -73,13 +73,12 @@ int main(int argc, char* argv[]) {
     }
     // Only the source measured has a stream, so the other cannot set the graph's cycle.
     std::optional<soak::QueueClient> queue;
-    std::optional<output::SoundSystem> sound;
     std::optional<TonePlay> tone;
     if (source == "queue") {
         queue.emplace();
     } else {
-        sound.emplace();
-        tone.emplace(sound->ToneDevice());
+        // Once its connection has settled, as in the program, which connects long before the first play.
+        tone.emplace(tonedevices::SettledToneDevice());
     }
     // The one place each source is told to change.
     auto play = [&](std::int32_t level) {

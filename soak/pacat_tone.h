@@ -20,7 +20,8 @@ namespace soak {
 class PacatTone {
 public:
     explicit PacatTone(std::vector<std::uint8_t> loop) : loop_(std::move(loop)) {
-        static const char* const arguments[] = {"pacat", "--raw", "--format=u8", "--rate=22050", "--channels=2", nullptr};
+        static const char* const arguments[] = {"pacat",        "--raw",        "--format=u8",
+                                                "--rate=22050", "--channels=2", nullptr};
         // A pacat gone before the writer stops must not end this program.
         signal(SIGPIPE, SIG_IGN);
         int pipeFds[2];

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "output/sound_system.h"
 #include "soak/pacat_tone.h"
+#include "tests/output/tone_devices.h"
 #include "tests/support/float_capture.h"
 #include "tests/support/graph_quantum.h"
 #include "tests/support/tone_analysis.h"
@@ -60,8 +60,8 @@ int main(int argc, char* argv[]) {
     }
     const engine::ToneSettings settings = DefaultTone(engine::OutputMode::Stereo);
     std::optional<soak::PacatTone> pacat;
-    output::SoundSystem sound;
-    TonePlay tone(sound.ToneDevice());
+    // Once its connection has settled, as in the program, which connects long before the first play.
+    TonePlay tone(tonedevices::SettledToneDevice());
     if (source == "pacat") {
         pacat.emplace(PlayedBlock(settings));
     } else if (!tone.Play(settings)) {
@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // From the first sound on, the sound's start and the stop left out.
+    // From where the sound was first seen to the last frame recorded before the stop.
     const Span span{from, recording.size() / FloatCaptureChannels};
     std::vector<ToneFigures> channels;
     for (int c = 0; c < FloatCaptureChannels; ++c) {

@@ -97,7 +97,8 @@ TEST_P(StockFileTest, LoopsAtItsPitchAndLevelWholeAndWithoutGaps) {
     player->PlayLooping(WriteFile(folder.Path(), kind).string());
     ASSERT_TRUE(capture.WaitFor([](const std::vector<float>& so_far) { return !Passes(so_far).empty(); }));
     const std::size_t cycleFrames = GraphQuantum();
-    ASSERT_TRUE(capture.WaitFor([](const std::vector<float>& so_far) { return Passes(so_far).size() > PassesChecked; }));
+    ASSERT_TRUE(
+        capture.WaitFor([](const std::vector<float>& so_far) { return Passes(so_far).size() > PassesChecked; }));
     player->Stop();
     const std::vector<float> recording = capture.Samples();
     const std::vector<Span> passes = Passes(recording);

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "output/sound_system.h"
 #include "tests/output/stock_sound.h"
+#include "tests/output/tone_devices.h"
 #include "tests/support/graph_quantum.h"
 #include "tests/support/tone_play.h"
 
@@ -56,8 +56,8 @@ TEST_P(StockToneTest, IsHeardAtItsPitchAndLevelWithoutGaps) {
     const ToneCase& c = GetParam();
     FloatCapture capture;
     ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
-    output::SoundSystem sound;
-    TonePlay tone(sound.ToneDevice());
+    // Once its connection has settled, as in the program, which connects long before the first play.
+    TonePlay tone(tonedevices::SettledToneDevice());
     ASSERT_TRUE(tone.Play(c.settings));
     // From its first sound, a few seconds of it.
     ASSERT_TRUE(capture.WaitFor([](const std::vector<float>& so_far) {

@@ -20,7 +20,7 @@ constexpr std::size_t ReadChunk = 16384;
 FloatCapture::FloatCapture() {
     const std::string rate = "--rate=" + std::to_string(FloatCaptureRate);
     const std::string channels = "--channels=" + std::to_string(FloatCaptureChannels);
-    // 45 ms: PipeWire's default cycle at 48 kHz, 21.3 ms, is the longest it takes for that.
+    // 45 ms: 2160 frames at 48 kHz, which PipeWire rounds to its longest cycle, 2048 frames.
     const char* const arguments[] = {"parec",         "-d",           "cap.monitor",         "--raw",
                                      "--format=float32le", rate.c_str(), channels.c_str(), "--latency-msec=45",
                                      nullptr};

@@ -18,8 +18,9 @@ inline constexpr int FloatCaptureChannels = 2;
 
 // Records what the test server's sink plays as 32-bit float frames at 48 kHz, stereo, by
 // running parec on the sink's monitor; for servers whose sound is not byte-exact. Its stream
-// asks for a latency that stock PipeWire meets with its default cycle (1024 frames), so the
-// recorder neither drives the graph's cycles down nor draws them out. Stops it when destroyed.
+// asks for a latency that stock PipeWire meets with its longest cycle (2048 frames), so the
+// recorder never drives the graph's cycle down: the cycle it runs at is the player's choice.
+// Stops it when destroyed.
 class FloatCapture {
 public:
     FloatCapture();

@@ -48,17 +48,21 @@ std::vector<Hole> SilentHoles(const std::vector<float>& samples, int rate, Span 
     return holes;
 }
 
+// Whether the period from `from` to `to` meets a silence. A wave cut off below zero steps up to
+// silence, which counts as a rising crossing at the silence's first frame: that period, too,
+// belongs to the silence.
 bool Within(double from, double to, const std::vector<Hole>& silences) {
     return std::any_of(silences.begin(), silences.end(),
-                       [&](const Hole& s) { return s.at < to && s.at + s.frames > from; });
+                       [&](const Hole& s) { return s.at <= to + 1 && s.at + s.frames + 1 >= from; });
 }
 
 }  // namespace
 
 std::vector<float> ChannelOf(const std::vector<float>& interleaved, int channels, int channel) {
+    const auto step = static_cast<std::size_t>(channels);
     std::vector<float> out;
-    out.reserve(interleaved.size() / static_cast<std::size_t>(channels));
-    for (std::size_t i = static_cast<std::size_t>(channel); i < interleaved.size(); i += static_cast<std::size_t>(channels)) {
+    out.reserve(interleaved.size() / step);
+    for (std::size_t i = static_cast<std::size_t>(channel); i < interleaved.size(); i += step) {
         out.push_back(interleaved[i]);
     }
     return out;

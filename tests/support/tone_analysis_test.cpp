@@ -54,8 +54,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 std::function<double(std::size_t)> JumpBy(double frames) {
     return [frames](std::size_t n) { return n >= Middle ? frames : 0.0; };
 }
-std::function<bool(std::size_t)> SilentFor(std::size_t frames) {
-    return [frames](std::size_t n) { return n >= Middle && n < Middle + frames; };
+std::function<bool(std::size_t)> SilentFor(std::size_t frames, std::size_t from = Middle) {
+    return [frames, from](std::size_t n) { return n >= from && n < from + frames; };
 }
 
 const Case Cases[] = {
@@ -63,6 +63,8 @@ const Case Cases[] = {
     {"TenMillisecondsOfSilence", {}, SilentFor(480), 1, true, 2},
     {"PhaseJumpOfAQuarterPeriod", JumpBy(30), {}, 1, false, 2},
     {"TwoCyclesLostAsSilence", {}, SilentFor(2 * Cycle), 1, true, 0},
+    // Cut while the wave is below zero: the step up to silence is no rising crossing of the wave.
+    {"OneCycleLostAsSilenceMidWave", {}, SilentFor(Cycle, Middle + 90), 1, true, 0},
     {"OneCycleMissing", JumpBy(Cycle), {}, 1, false, 0},
     {"ThreeCyclesMissing", JumpBy(3 * Cycle), {}, 1, false, 0},
     {"SevenHundredFramesMissing", JumpBy(700), {}, 1, false, 2},
