@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/tone.h"
-#include "output/audio_backend.h"
+#include "output/tone_device.h"
 #include "output/wave_output.h"
+#include "tests/output/tone_devices.h"
 #include "tests/support/played_block.h"
 
 namespace testsupport {
@@ -25,32 +26,35 @@ inline engine::ToneSettings DefaultTone(engine::OutputMode mode) {
 
 class TonePlay {
 public:
-    explicit TonePlay(std::unique_ptr<output::AudioBackend> device) : device_(std::move(device)) {}
-    ~TonePlay() { Stop(); }
+    explicit TonePlay(std::unique_ptr<output::ToneDevice> device) : device_(std::move(device)) {
+        device_->Listen(&news_);
+    }
+    ~TonePlay() {
+        Stop();
+        device_->Listen(nullptr);
+    }
     TonePlay(const TonePlay&) = delete;
     TonePlay& operator=(const TonePlay&) = delete;
 
-    // Plays `settings` looped, in place of what played, as a change of setting restarts it.
+    // Plays `settings` looped, in place of what played, as a change of setting does; true once
+    // the device has told it sounds. The block it replaces goes only once the device reads the new one.
     bool Play(const engine::ToneSettings& settings) {
-        Stop();
-        block_ = PlayedBlock(settings);
-        open_ = device_->Open(output::FirstDevice, output::FormatFor(settings.outputMode));
-        return open_ && device_->Write({block_.data(), static_cast<std::uint32_t>(block_.size()),
-                                        output::LoopBegin | output::LoopEnd, output::LoopCount});
+        std::vector<std::uint8_t> block = PlayedBlock(settings);
+        device_->Play(output::FormatFor(settings.outputMode),
+                      {block.data(), static_cast<std::uint32_t>(block.size()), output::LoopBegin | output::LoopEnd,
+                       output::LoopCount},
+                      ++plays_);
+        block_ = std::move(block);
+        return news_.WaitFor(plays_, output::ToneNews::What::Sounding);
     }
 
-    void Stop() {
-        if (open_) {
-            device_->Reset();
-            device_->Close();
-            open_ = false;
-        }
-    }
+    void Stop() { device_->Stop(); }
 
 private:
-    std::unique_ptr<output::AudioBackend> device_;
-    std::vector<std::uint8_t> block_;  // read by the device until Reset
-    bool open_ = false;
+    tonedevices::NewsLog news_;
+    std::unique_ptr<output::ToneDevice> device_;
+    std::vector<std::uint8_t> block_;  // read by the device until the next play or the stop
+    std::uint64_t plays_ = 0;
 };
 
 }  // namespace testsupport
