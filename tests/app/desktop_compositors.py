@@ -4,7 +4,8 @@ desktop's own compositor (mutter or KWin) nested in Xvfb, and judges from screen
 compositor's output and input through XTEST: each window's content of its designed size with no
 empty strip around it; a double-click on a title bar neither maximising nor moving a window; the
 generator window and MODE brought in front, with the keyboard, by the buttons that open them,
-twice over; on GNOME, each window at its designed place; 終了 ending the program.
+twice over; on GNOME, each window at its designed place; 終了, and in a second run closing MENU by
+its title bar's close button, ending the program.
 
 Each window's background is painted in a colour of its own through a style sheet, so that the
 screen tells where its content lies and which window is in front.
@@ -154,9 +155,9 @@ class Shot:
                 return (at // 4, y)
         return None
 
-    def glyphs(self, box):
-        """How many dark marks stand apart from each other, column-wise, in a box: the buttons
-        drawn on a light title bar."""
+    def buttons(self, box):
+        """The middles of the dark marks that stand apart from each other, column-wise, in a box,
+        from the left: the buttons drawn on a light title bar."""
         x, y, width, height = box
         dark_columns = []
         for column in range(x, x + width):
@@ -165,11 +166,12 @@ class Shot:
                 if max(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF) < 0x80:
                     dark_columns.append(column)
                     break
-        marks = 0
+        marks = []
         for at, column in enumerate(dark_columns):
             if at == 0 or column - dark_columns[at - 1] > GLYPH_GAP:
-                marks += 1
-        return marks
+                marks.append([column, column])
+            marks[-1][1] = column
+        return [((first + last) // 2, y + height // 2) for first, last in marks]
 
     def changes(self, before):
         """The bounding box (x, y, width, height) of the pixels that differ from another shot, or None."""
@@ -279,12 +281,16 @@ class Windows:
                      lambda: self.box(title), lambda box: self.designed(title, box))
         self.boxes[title] = box
         print("%s: content %dx%d at %d,%d" % (title, box[2], box[3], box[0], box[1]))
-        width, top, bottom = BUTTONS_STRIP
-        buttons = self.screen.grab().glyphs((box[0] + box[2] - width, box[1] - top, width, top - bottom))
+        buttons = len(self.title_bar_buttons(title))
         if buttons > FIXED_SIZE_BUTTONS:
             fail("%s shows %d buttons on its title bar: a maximise button among them" % (title, buttons))
         print("%s: no maximise button, %d on its title bar in all" % (title, buttons))
         return box
+
+    def title_bar_buttons(self, title):
+        x, y, width, _ = self.boxes[title]
+        strip, top, bottom = BUTTONS_STRIP
+        return self.screen.grab().buttons((x + width - strip, y - top, strip, top - bottom))
 
     def raise_by_click(self, title):
         """A click on a bare part of the window in sight raises it, whole in sight."""
@@ -314,6 +320,13 @@ class Windows:
         if not inside(changed, self.boxes[title]):
             fail("Tab changed the screen at %r, outside %s at %r" % (changed, title, self.boxes[title]))
         print("%s: in front, and Tab reaches it" % title)
+
+
+def ended(app, how):
+    code = app.wait(timeout=TIMEOUT)
+    if code != 0:
+        fail("the program ended with status %d at %s" % (code, how))
+    print("the program ended with status 0 at " + how)
 
 
 def main():
@@ -382,9 +395,13 @@ def main():
 
         windows.raise_by_click("MENU")
         screen.click(windows.at(QUIT))
-        code = app.wait(timeout=TIMEOUT)
-        if code != 0:
-            fail("the program ended with status %d" % code)
+        ended(app, "終了")
+
+        # Started again, and closed by the close button on MENU's title bar, the rightmost.
+        app = subprocess.Popen([program, "-stylesheet", style], cwd=sound_dir, env=app_env)
+        windows.appear("MENU")
+        screen.click(windows.title_bar_buttons("MENU")[-1])
+        ended(app, "closing MENU")
     finally:
         if app is not None and app.poll() is None:
             app.send_signal(signal.SIGKILL)
