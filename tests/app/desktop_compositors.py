@@ -173,15 +173,17 @@ class Shot:
             marks[-1][1] = column
         return [((first + last) // 2, y + height // 2) for first, last in marks]
 
-    def changes(self, before):
-        """The bounding box (x, y, width, height) of the pixels that differ from another shot, or None."""
+    def changes(self, before, outside=None):
+        """The bounding box (x, y, width, height) of the pixels that differ from another shot, or
+        None; with a box outside, of those outside it only."""
         found = None
         for y in range(SCREEN[1]):
             start, end = y * self.stride, (y + 1) * self.stride
             row, old = self.data[start:end], before.data[start:end]
             if row == old:
                 continue
-            differing = [x for x in range(SCREEN[0]) if row[x * 4:x * 4 + 3] != old[x * 4:x * 4 + 3]]
+            differing = [x for x in range(SCREEN[0]) if row[x * 4:x * 4 + 3] != old[x * 4:x * 4 + 3]
+                         and not (outside and inside((x, y, 1, 1), outside))]
             if not differing:
                 continue
             left, right = differing[0], differing[-1]
@@ -309,16 +311,31 @@ class Windows:
             fail("%s moved or changed its size: %r, was %r" % (title, box, self.boxes[title]))
         print("%s: neither moved nor resized by a double-click on its title bar" % title)
 
+    def still_outside(self, title):
+        """A shot once the screen outside the window is still, inside which a text cursor may blink."""
+        shots = [self.screen.grab()]
+
+        def still():
+            shots.append(self.screen.grab())
+            return shots[-1].changes(shots[-2], outside=self.boxes[title]) is None
+
+        settle("the screen outside %s to be still" % title, still, bool)
+        return shots[-1]
+
     def in_front(self, title, point):
         """The window's colour at a point where it overlaps another, and a key changing the screen
         inside that window alone: it has the keyboard."""
         colour = WINDOWS[title]["colour"]
+        box = self.boxes[title]
         settle(title + " in front at " + str(point), lambda: self.screen.grab().pixel(point), lambda c: c == colour)
-        before = self.screen.grab()
+        # The rest of the screen still before and after the key: title bars are redrawn for the
+        # window now active, and a key that went astray shows wherever it went.
+        before = self.still_outside(title)
         self.screen.xdotool("key", "Tab")
-        changed = settle("Tab to change the screen", lambda: self.screen.grab().changes(before), bool)
-        if not inside(changed, self.boxes[title]):
-            fail("Tab changed the screen at %r, outside %s at %r" % (changed, title, self.boxes[title]))
+        settle("Tab to change " + title, lambda: self.screen.grab().changes(before), bool)
+        elsewhere = self.still_outside(title).changes(before, outside=box)
+        if elsewhere is not None:
+            fail("Tab changed the screen at %r, outside %s at %r" % (elsewhere, title, box))
         print("%s: in front, and Tab reaches it" % title)
 
 
