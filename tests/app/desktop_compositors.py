@@ -36,11 +36,13 @@ WINDOWS = {
     "MODE": {"colour": 0xFDFE01, "object": "Form2", "position": (202, 135), "outer": (242, 126)},
 }
 DESIGNED_FRAME = (6, 33)
-# Points in each window's content, as designed: buttons, and bare background.
+# Points in each window's content, as designed: buttons, and bare background. A point that was
+# clicked is never the one looked at, since the compositor draws the pointer there.
 FREQUENCY_OUTPUT = ("MENU", (52, 20))
 QUIT = ("MENU", (484, 20))
 MODE_BUTTON = ("Form3", (48, 24))
 GENERATOR_BACKGROUND = ("Form3", (414, 4))
+GENERATOR_RIGHT_MARGIN = ("Form3", (413, 66))
 MODE_BACKGROUND = ("MODE", (130, 4))
 # Where the menu bar is dragged to lie over the generator window: the menu bar's bare point
 # OVER_MENU over the generator's bare point OVER_GENERATOR.
@@ -383,19 +385,18 @@ def main():
         windows.unchanged("MENU")
         windows.try_to_maximise("Form3")
 
-        # The menu bar dragged by its title bar over the generator window, and so in front.
+        # The menu bar dragged by its title bar to lie over the generator window, and so in front.
         windows.raise_by_click("MENU")
-        start = windows.at(("MENU", (OVER_MENU[0], -12)))
-        goal = windows.at(("Form3", OVER_GENERATOR))
-        screen.drag(start, (start[0] + goal[0] - windows.at(("MENU", OVER_MENU))[0],
-                            start[1] + goal[1] - windows.at(("MENU", OVER_MENU))[1]))
-        overlap = goal
+        grip = windows.at(("MENU", (OVER_MENU[0], -12)))
+        over = windows.at(("Form3", OVER_GENERATOR))
+        shift = [o - m for o, m in zip(over, windows.at(("MENU", OVER_MENU)))]
+        screen.drag(grip, (grip[0] + shift[0], grip[1] + shift[1]))
         for attempt in (1, 2):
-            settle("the menu bar dragged over the generator window",
-                   lambda: screen.grab().pixel(overlap), lambda c: c == WINDOWS["MENU"]["colour"])
+            settle("the menu bar over the generator window", lambda: screen.grab().pixel(over),
+                   lambda colour: colour == WINDOWS["MENU"]["colour"])
             windows.boxes["MENU"] = windows.box("MENU")
             screen.click(windows.at(FREQUENCY_OUTPUT))
-            windows.in_front("Form3", overlap)
+            windows.in_front("Form3", over)
             if attempt == 1:
                 windows.raise_by_click("MENU")
         windows.unchanged("Form3")
@@ -403,9 +404,10 @@ def main():
         screen.click(windows.at(MODE_BUTTON))
         windows.appear("MODE")
         windows.try_to_maximise("MODE")
-        # The generator window clicked, so that the keyboard leaves MODE; its button brings it back.
+        # The generator window clicked takes the keyboard from MODE; its button brings MODE back.
         for attempt in (1, 2):
             screen.click(windows.at(GENERATOR_BACKGROUND))
+            windows.in_front("Form3", windows.at(GENERATOR_RIGHT_MARGIN))
             screen.click(windows.at(MODE_BUTTON))
             windows.in_front("MODE", windows.at(MODE_BACKGROUND))
         windows.unchanged("MODE")
