@@ -217,6 +217,17 @@ def start_compositor(name, env, home):
         os.chmod(tell, 0o755)
         command = [kwin, "--x11-display", env["DISPLAY"], "--width", str(width), "--height", str(height),
                    "--socket", SOCKET, "--xwayland", "%s %s" % (tell, os.path.join(home, "xwayland-display"))]
+    # XWayland's sockets are the compositor's own, in a network namespace (the abstract ones) and
+    # a /tmp/.X11-unix (the named ones) of its own: an Xvfb that other tests start at the same
+    # time picks its display number by sockets and lock files that the compositor's choice can
+    # race with, and its clients could reach XWayland instead. Xvfb's own socket is linked in.
+    host = os.path.join(home, "host-x11")
+    os.mkdir(host)
+    number = env["DISPLAY"].lstrip(":")
+    private = ('mount --bind /tmp/.X11-unix "$1" && mount -t tmpfs tmpfs /tmp/.X11-unix && '
+               'chmod 1777 /tmp/.X11-unix && ln -s "$1/X$2" "/tmp/.X11-unix/X$2" && shift 2 && exec "$@"')
+    command = ["unshare", "--net", "--mount", "--propagation", "private", "sh", "-c", private, "sh", host, number,
+               *command]
     compositor = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
 
     def x_display():
@@ -330,15 +341,29 @@ class Windows:
         colour = WINDOWS[title]["colour"]
         box = self.boxes[title]
         settle(title + " in front at " + str(point), lambda: self.screen.grab().pixel(point), lambda c: c == colour)
-        # The rest of the screen still before and after the key: title bars are redrawn for the
-        # window now active, and a key that went astray shows wherever it went.
-        before = self.still_outside(title)
-        self.screen.xdotool("key", "Tab")
-        settle("Tab to change " + title, lambda: self.screen.grab().changes(before), bool)
-        elsewhere = self.still_outside(title).changes(before, outside=box)
-        if elsewhere is not None:
-            fail("Tab changed the screen at %r, outside %s at %r" % (elsewhere, title, box))
-        print("%s: in front, and Tab reaches it" % title)
+        # The compositor may raise a window before it hands it the keyboard, so a Tab typed at
+        # once can still reach the window before: Tab is typed until one changes the screen inside
+        # this window alone, the rest of the screen let settle before and after each, as title
+        # bars are redrawn for the window active.
+        strays = []
+
+        def tab_reaches_it():
+            before = self.still_outside(title)
+            self.screen.xdotool("key", "Tab")
+            settle("Tab to change the screen", lambda: self.screen.grab().changes(before), bool)
+            after = self.still_outside(title)
+            strays.append(after.changes(before, outside=box))
+            return "changed outside it at %r" % (strays[-1],) if strays[-1] else after.changes(before) is not None
+
+        settle("a Tab to change %s alone" % title, tab_reaches_it, lambda reached: reached is True)
+        print("%s: in front, and Tab reaches it%s" % (title, "" if len(strays) == 1 else
+                                                       " (at the %d. Tab; before, outside it: %r)" % (len(strays), strays[:-1])))
+
+
+def start_program(compositor, program, style, sound_dir, env):
+    """The program in the compositor's namespaces, where XWayland's sockets are."""
+    return subprocess.Popen(["nsenter", "--target", str(compositor.pid), "--net", "--mount", "--", program,
+                             "-stylesheet", style], cwd=sound_dir, env=env)
 
 
 def ended(app, how):
@@ -374,7 +399,7 @@ def main():
                        PULSE_SERVER="unix:" + home + "/no-server")
         for authority in glob.glob(os.path.join(home, ".mutter-Xwaylandauth.*")):
             app_env["XAUTHORITY"] = authority
-        app = subprocess.Popen([program, "-stylesheet", style], cwd=sound_dir, env=app_env)
+        app = start_program(compositor, program, style, sound_dir, app_env)
         screen = Screen(display_name)
         windows = Windows(screen, compositor_design["designed places"])
 
@@ -417,7 +442,7 @@ def main():
         ended(app, "終了")
 
         # Started again, and closed by the close button on MENU's title bar, the rightmost.
-        app = subprocess.Popen([program, "-stylesheet", style], cwd=sound_dir, env=app_env)
+        app = start_program(compositor, program, style, sound_dir, app_env)
         windows.appear("MENU")
         screen.click(windows.title_bar_buttons("MENU")[-1])
         ended(app, "closing MENU")
