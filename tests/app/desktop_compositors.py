@@ -263,6 +263,7 @@ class Windows:
     def __init__(self, screen, places):
         self.screen, self.places = screen, places
         self.boxes = {}
+        self.button_counts = {}
 
     def box(self, title):
         return self.screen.grab().box(WINDOWS[title]["colour"])
@@ -297,15 +298,23 @@ class Windows:
         self.boxes[title] = box
         print("%s: content %dx%d at %d,%d" % (title, box[2], box[3], box[0], box[1]))
         buttons = len(self.title_bar_buttons(title))
+        self.button_counts.setdefault(title, buttons)
         if buttons > FIXED_SIZE_BUTTONS:
             fail("%s shows %d buttons on its title bar: a maximise button among them" % (title, buttons))
         print("%s: no maximise button, %d on its title bar in all" % (title, buttons))
         return box
 
     def title_bar_buttons(self, title):
+        """The buttons on a window's title bar once it is drawn: the same in two shots running."""
         x, y, width, _ = self.boxes[title]
         strip, top, bottom = BUTTONS_STRIP
-        return self.screen.grab().buttons((x + width - strip, y - top, strip, top - bottom))
+        shots = [None]
+
+        def drawn():
+            shots.append(self.screen.grab().buttons((x + width - strip, y - top, strip, top - bottom)))
+            return shots[-1] if shots[-1] and shots[-1] == shots[-2] else None
+
+        return settle(title + "'s title bar drawn", drawn, bool)
 
     def raise_by_click(self, title):
         """A click on a bare part of the window in sight raises it, whole in sight."""
@@ -443,7 +452,10 @@ def main():
 
         # Started again, and closed by the close button on MENU's title bar, the rightmost.
         app = start_program(compositor, program, style, sound_dir, app_env)
+        buttons = windows.button_counts["MENU"]
         windows.appear("MENU")
+        settle("MENU's title bar drawn as before, with %d buttons" % buttons, lambda: windows.title_bar_buttons("MENU"),
+               lambda found: len(found) == buttons)
         screen.click(windows.title_bar_buttons("MENU")[-1])
         ended(app, "closing MENU")
     finally:
