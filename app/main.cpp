@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/data_folder.h"
+#include "app/platform_choice.h"
 #include "output/block_allocator.h"
 #include "output/program.h"
 #include "output/sound_system.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
         std::fputs(reply->c_str(), stdout);
         return 0;
     }
+    app::ChoosePlatform();
     QApplication app(argc, argv);
     // Lets a Wayland desktop match the windows to the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(TONEGEN_APP_ID));

@@ -9,7 +9,8 @@ namespace ui {
 // Keeps a top-level window's outer size, frame included, at its designed size, and the user
 // from resizing it. The frame is known only once a window manager has framed the window, so the
 // client's fixed size is set again whenever the frame's size changes; with no window manager the
-// client is the whole outer size.
+// client is the whole outer size, and under a Wayland compositor that draws a frame of its own,
+// whose size it does not tell, the client is the designed one.
 class OuterSize final : public QObject {
 public:
     OuterSize(QWidget& window, QSize outer);
