@@ -10,6 +10,7 @@ and TONEGEN_TEST_SERVER_DIR naming a PipeWire test server of this test's own: Wi
 started again)"""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -37,7 +38,8 @@ def main():
         run = run_generator(program, sound_dir, env, before_play=end_session_manager,
                             streams_bound=STREAMS_GONE_WITHIN)
     finally:
-        os.rmdir(runtime)
+        # The program and its libraries may leave their own files there.
+        shutil.rmtree(runtime, ignore_errors=True)
     for name, wait in run.phases:
         print("%s: the window's longest wait %.0f ms" % (name, wait * 1000))
     print("longest wait throughout: %.0f ms" % (run.longest_wait * 1000))
