@@ -11,8 +11,6 @@ namespace {
 
 // A server that has said nothing for this long is taken to be stopped or hung.
 constexpr pa_usec_t SilenceMicroseconds = 1'000'000;
-// A server that keeps answering but never gets there.
-constexpr pa_usec_t WaitMicroseconds = 5'000'000;
 // While a wait lasts, the server is asked something small this often, so that one that is
 // busy (making a stream takes PipeWire more than one cycle of its graph) still answers.
 constexpr pa_usec_t ProbeMicroseconds = 25'000;
@@ -112,7 +110,7 @@ void PulseConnection::Probe() {
     }
 }
 
-bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state) {
+bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state, pa_usec_t most) {
     struct Timeout {
         pa_threaded_mainloop* loop;
         bool passed = false;
@@ -123,7 +121,7 @@ bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state
         pa_threaded_mainloop_signal(t->loop, 0);
     };
     timeval giveUp{};
-    pa_timeval_add(pa_gettimeofday(&giveUp), WaitMicroseconds);
+    pa_timeval_add(pa_gettimeofday(&giveUp), most);
     timeval silentFrom{};
     pa_timeval_add(pa_gettimeofday(&silentFrom), SilenceMicroseconds);
     pa_time_event* overall = Api()->time_new(Api(), &giveUp, expire, &timeout);

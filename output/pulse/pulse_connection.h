@@ -54,9 +54,10 @@ public:
 
     // Waits on the main loop, for a caller that holds nothing up, until `done()` holds or the
     // server has said nothing for a second (while a wait lasts it is asked something small
-    // every 25 ms, so one that is only busy keeps answering), or 5 s in all; true when done.
+    // every 25 ms, so one that is only busy keeps answering), or `most` in all; true when done.
     template <typename Done>
-    bool WaitUntil(Done done);
+    bool WaitUntil(Done done, pa_usec_t most = LongestWaitMicroseconds);
+    static constexpr pa_usec_t LongestWaitMicroseconds = 5'000'000;
     // For the state callbacks of streams on this connection, with the connection as `self`:
     // every change the server brings about counts as an answer.
     static void Answered(void* self);
@@ -78,7 +79,7 @@ private:
     pa_mainloop_api* Api() const { return pa_threaded_mainloop_get_api(loop_.get()); }
     bool BeginConnect();
     void Probe();
-    bool WaitFor(bool (*done)(const void* state), const void* state);
+    bool WaitFor(bool (*done)(const void* state), const void* state, pa_usec_t most);
     static void ContextChanged(pa_context* context, void* self);
     void Renew();
     void DropSettled();
@@ -93,8 +94,8 @@ private:
 };
 
 template <typename Done>
-bool PulseConnection::WaitUntil(Done done) {
-    return WaitFor([](const void* state) { return (*static_cast<const Done*>(state))(); }, &done);
+bool PulseConnection::WaitUntil(Done done, pa_usec_t most) {
+    return WaitFor([](const void* state) { return (*static_cast<const Done*>(state))(); }, &done, most);
 }
 
 // The properties the mixer shows for the program's client and for each of its streams.

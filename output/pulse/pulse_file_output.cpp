@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint32_t QueueMilliseconds = 1000;   // what the server holds for us, as for the tone
 constexpr std::uint32_t PrebufMilliseconds = 100;  // queued before it sounds, again after running dry
 constexpr pa_usec_t LinkTimeoutMicroseconds = 2'000'000;  // for the server to make the stream
+constexpr pa_usec_t MakingWaitMicroseconds = 20'000;      // at a time, as the player looks at its orders
 
 pa_channel_position_t PositionOf(Speaker speaker, unsigned& aux) {
     switch (speaker) {
@@ -112,10 +113,15 @@ bool PulseFileOutput::Open(const SoundFormat& format) {
     return true;
 }
 
-// Nothing until the server has made the stream.
+// Nothing until the server has made the stream, which is waited for a moment: the first
+// sound then follows at once, and a new order still finds the player soon.
 std::size_t PulseFileOutput::Room() {
+    Stream& s = *stream_;
     const MainloopLock lock = link_->Lock();
-    return stream_->frameBytes == 0 ? 0 : stream_->stream.Writable() / stream_->frameBytes;
+    if (s.stream.Making()) {
+        link_->WaitUntil([&s] { return !s.stream.Making(); }, MakingWaitMicroseconds);
+    }
+    return s.frameBytes == 0 ? 0 : s.stream.Writable() / s.frameBytes;
 }
 
 void PulseFileOutput::Write(const float* frames, std::size_t count) {
