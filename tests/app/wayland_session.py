@@ -7,12 +7,11 @@ typed frequency, MONORAL chosen in MODE and heard after ❚❚ and ▶, then ❚
 Usage: wayland_session.py PROGRAM SOUND_DIR   (with PULSE_SERVER pointing at a server with the
 null sink "cap" in u8, 22,050 Hz, stereo)."""
 
-import math
+import functools
 import os
 import re
 import subprocess
 import sys
-import time
 
 import desktop_session as desktop
 import end_to_end as session
@@ -27,14 +26,7 @@ def fail(message):
     session.fail(message)
 
 
-def wait_for(what, probe):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
+wait_for = functools.partial(session.wait_for, timeout=TIMEOUT)
 
 
 def stereo_second(left_hz, right_hz):
