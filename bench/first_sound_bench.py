@@ -18,8 +18,6 @@ each sample by when it consumes it."""
 import argparse
 import os
 import shutil
-import signal
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -27,27 +25,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
-from listeners import FifoListener, ServerListener  # noqa: E402
+from generator_bench import (HEARD_TIMEOUT, QUIET_BEFORE_PRESS, STOP_BUTTON, generator_window,  # noqa: E402
+                             prepare, silent_for, summary, wait_for, where)
 
-FREQUENCY_BUTTON = (8, 8, 89, 25)  # 周波数出力, on MENU
 TEST_BUTTON = (296, 48, 49, 17)    # on the generator window
-STOP_BUTTON = (176, 8, 49, 25)     # ❚❚
-QUIET_BEFORE_PRESS = 1.5  # seconds of silence: the sound files' device has been let go
-HEARD_TIMEOUT = 10.0
-
-
-def wait_for(what, probe, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.005)
-    raise xsession.Failure("timed out waiting for " + what)
-
-
-def silent_for(listener, seconds):
-    return time.monotonic() - listener.last_sound >= seconds
 
 
 def paplay_first_sound(listener, sound, runs):
@@ -67,11 +48,6 @@ def paplay_first_sound(listener, sound, runs):
     return latencies
 
 
-def summary(latencies):
-    return "median %.0f ms [%.0f-%.0f]" % (statistics.median(latencies) * 1000, min(latencies) * 1000,
-                                          max(latencies) * 1000)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program")
@@ -81,41 +57,28 @@ def main():
     args = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="tonegen-first-sound.")
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    # A runtime folder of its own, as a desktop session has; empty, so no PipeWire is found in it.
-    runtime = os.path.join(scratch, "runtime")
-    os.mkdir(runtime, 0o700)
-    env["XDG_RUNTIME_DIR"] = runtime
-    if args.alsa:
-        listener = FifoListener(scratch)
-        home = os.path.join(scratch, "home")
-        os.mkdir(home)
-        with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:
-            asoundrc.write(listener.alsa_config())
-        # No server to be found: the PulseAudio socket named does not exist.
-        env.update(HOME=home, PULSE_SERVER="unix:" + os.path.join(scratch, "no-server"))
-        env.pop("ALSA_CONFIG_PATH", None)
-    else:
-        if "PULSE_SERVER" not in os.environ:
-            raise xsession.Failure("PULSE_SERVER must point at the test server")
-        listener = ServerListener()
-
-    xvfb, display = xsession.start_xvfb()
-    env["DISPLAY"] = display
-    screen = xsession.Screen(display)
-    listener.start()
-    errors_path = os.path.join(scratch, "stderr")
-    with open(errors_path, "wb") as errors_file:
-        app = subprocess.Popen([os.path.abspath(args.program)], cwd=args.sound_dir, env=env,
-                               stdout=subprocess.DEVNULL, stderr=errors_file)
-    latencies, reference = [], []
     try:
-        alive = lambda: app.poll() is None
-        menu = screen.wait_mapped("MENU", alive=alive)
-        screen.wait_painted(menu)
-        screen.click(menu, *FREQUENCY_BUTTON)
-        generator = screen.wait_mapped("Form3", alive=alive)
-        screen.wait_painted(generator)
+        env, listener = prepare(scratch, args.alsa)
+        errors_path = os.path.join(scratch, "stderr")
+        with open(errors_path, "wb") as errors_file:
+            latencies, reference = measure(args, env, listener, errors_file)
+        with open(errors_path, "rb") as errors_file:
+            errors = errors_file.read().decode(errors="replace").strip()
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    print("TEST -> first sound on %s, %d presses: %s" % (where(args.alsa), len(latencies), summary(latencies)))
+    print("  each: " + " ".join("%.0f" % (t * 1000) for t in latencies) + " ms; " + listener.describe())
+    if not args.alsa:
+        print("  for comparison, paplay TEST.wav from exec to first sound: " + summary(reference))
+    if errors:
+        print("  the program's standard error: " + errors.replace("\n", " | ")[:300])
+
+
+def measure(args, env, listener, errors_file):
+    """TEST's first sounds, and paplay's on a server."""
+    latencies, reference = [], []
+    with generator_window(args.program, args.sound_dir, env, listener, errors_file) as (screen, generator):
         # The greeting first, then quiet.
         try:
             wait_for("the greeting", listener.heard_anything, 10)
@@ -134,26 +97,7 @@ def main():
             screen.click(generator, *STOP_BUTTON)
         if not args.alsa:
             reference = paplay_first_sound(listener, os.path.join(args.sound_dir, "TEST.wav"), args.presses)
-    finally:
-        if app.poll() is None:
-            app.send_signal(signal.SIGKILL)
-        app.wait()
-        with open(errors_path, "rb") as errors_file:
-            errors = errors_file.read().decode(errors="replace").strip()
-        listener.stop()
-        screen.close()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
-
-    where = "ALSA (no sound server)" if args.alsa else \
-        subprocess.run(["pactl", "info"], capture_output=True, text=True).stdout.split("Server Name: ")[-1].split("\n")[0]
-    print("TEST -> first sound on %s, %d presses: %s" % (where, len(latencies), summary(latencies)))
-    print("  each: " + " ".join("%.0f" % (t * 1000) for t in latencies) + " ms; " + listener.describe())
-    if not args.alsa:
-        print("  for comparison, paplay TEST.wav from exec to first sound: " + summary(reference))
-    if errors:
-        print("  the program's standard error: " + errors.replace("\n", " | ")[:300])
+    return latencies, reference
 
 
 if __name__ == "__main__":

@@ -17,7 +17,6 @@ stereo, whose bytes arrive exact); with --alsa on SDL's ALSA driver into a FIFO,
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -28,9 +27,8 @@ sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(os.path.dirname(here), "tests", "app"))
 import xsession  # noqa: E402
 from end_to_end import sine  # noqa: E402
-from first_sound_bench import (QUIET_BEFORE_PRESS, HEARD_TIMEOUT, FREQUENCY_BUTTON, STOP_BUTTON,  # noqa: E402
-                               silent_for, summary, wait_for)
-from listeners import FifoListener, ServerListener  # noqa: E402
+from generator_bench import (HEARD_TIMEOUT, QUIET_BEFORE_PRESS, STOP_BUTTON, generator_window,  # noqa: E402
+                             prepare, silent_for, summary, wait_for, where)
 
 PLAY_BUTTON = (120, 8, 49, 25)
 CHANNEL1_UP_ARROW = (16 + 8 + 97 - 12, 208 + 40, 12, 12)  # ScrollBar1's right arrow
@@ -112,56 +110,20 @@ def main():
     args = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="tonegen-heard.")
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    runtime = os.path.join(scratch, "runtime")
-    os.mkdir(runtime, 0o700)
-    env["XDG_RUNTIME_DIR"] = runtime
-    if args.alsa:
-        listener = FifoListener(scratch)
-        home = os.path.join(scratch, "home")
-        os.mkdir(home)
-        with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:
-            asoundrc.write(listener.alsa_config())
-        env.update(HOME=home, PULSE_SERVER="unix:" + os.path.join(scratch, "no-server"))
-        env.pop("ALSA_CONFIG_PATH", None)
-    else:
-        if "PULSE_SERVER" not in os.environ:
-            raise xsession.Failure("PULSE_SERVER must point at the test server")
-        listener = ServerListener()
-
-    xvfb, display = xsession.start_xvfb()
-    env["DISPLAY"] = display
-    screen = xsession.Screen(display)
-    listener.start()
-    app = subprocess.Popen([os.path.abspath(args.program)], cwd=args.sound_dir, env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     changes, pacat_changes = [], []
     try:
-        alive = lambda: app.poll() is None
-        menu = screen.wait_mapped("MENU", alive=alive)
-        screen.wait_painted(menu)
-        screen.click(menu, *FREQUENCY_BUTTON)
-        generator = screen.wait_mapped("Form3", alive=alive)
-        screen.wait_painted(generator)
-        wait_for("the greeting", listener.heard_anything, 10)
-        plays = play_to_heard(screen, generator, listener, args.presses)
-        if not args.alsa:
-            wait_for("silence", lambda: silent_for(listener, QUIET_BEFORE_PRESS), 30)
-            changes = change_to_heard(screen, generator, listener, args.changes)
-            pacat_changes = pacat_change_to_heard(listener, scratch, args.changes)
+        env, listener = prepare(scratch, args.alsa)
+        with generator_window(args.program, args.sound_dir, env, listener) as (screen, generator):
+            wait_for("the greeting", listener.heard_anything, 10)
+            plays = play_to_heard(screen, generator, listener, args.presses)
+            if not args.alsa:
+                wait_for("silence", lambda: silent_for(listener, QUIET_BEFORE_PRESS), 30)
+                changes = change_to_heard(screen, generator, listener, args.changes)
+                pacat_changes = pacat_change_to_heard(listener, scratch, args.changes)
     finally:
-        if app.poll() is None:
-            app.send_signal(signal.SIGKILL)
-        app.wait()
-        listener.stop()
-        screen.close()
-        xvfb.terminate()
-        xvfb.wait()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    where = "ALSA (no sound server)" if args.alsa else \
-        subprocess.run(["pactl", "info"], capture_output=True, text=True).stdout.split("Server Name: ")[-1].split("\n")[0]
-    print("On %s; %s" % (where, listener.describe()))
+    print("On %s; %s" % (where(args.alsa), listener.describe()))
     print("  ▶ -> heard, %d presses: %s" % (len(plays), summary(plays)))
     print("    each: " + " ".join("%.0f" % (t * 1000) for t in plays) + " ms")
     if changes:

@@ -201,3 +201,17 @@ class FifoListener:
     def describe(self):
         return "FIFO of %d bytes (%.1f ms) between the file pcm and the reader" % (
             self.pipe_bytes, self.pipe_bytes / self.RATE_BYTES * 1000)
+
+
+def alsa_listener(folder, env):
+    """A FifoListener in `folder` that the program in `env` plays to through SDL's ALSA driver:
+    a home of its own whose .asoundrc makes the default pcm the FIFO, and no server to be found,
+    as the PulseAudio socket named does not exist."""
+    listener = FifoListener(folder)
+    home = os.path.join(folder, "home")
+    os.mkdir(home)
+    with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:
+        asoundrc.write(listener.alsa_config())
+    env.update(HOME=home, PULSE_SERVER="unix:" + os.path.join(folder, "no-server"))
+    env.pop("ALSA_CONFIG_PATH", None)
+    return listener

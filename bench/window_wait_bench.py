@@ -22,7 +22,7 @@ import time
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, "tests", "app"))
 sys.path.insert(0, os.path.join(root, "bench"))
-from listeners import FifoListener  # noqa: E402
+from listeners import alsa_listener  # noqa: E402
 from generator_run import run_generator  # noqa: E402
 
 SERVERS = {"pulse": os.path.join(root, "tests", "support", "pulse-server"),
@@ -52,13 +52,7 @@ def run_fault(name, program, sound_dir, scratch):
         command("start")
         env["PULSE_SERVER"] = "unix:" + os.path.join(folder, "runtime", "pulse", "native")
     else:
-        listener = FifoListener(scratch)
-        home = os.path.join(scratch, "home")
-        os.mkdir(home)
-        with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:
-            asoundrc.write(listener.alsa_config())
-        env.update(HOME=home, PULSE_SERVER="unix:" + os.path.join(scratch, "no-server"))
-        env.pop("ALSA_CONFIG_PATH", None)
+        listener = alsa_listener(scratch, env)
         listener.start()
 
     def let_go():

@@ -13,18 +13,17 @@ screen tells where its content lies and which window is in front.
 Usage: desktop_compositors.py PROGRAM SOUND_DIR COMPOSITOR   (COMPOSITOR: mutter or kwin).
 Needs no sound server: the program plays into SDL's dummy driver."""
 
+import functools
 import glob
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 
 from Xlib import X, display as xdisplay
 
+import desktop_session as desktop
 import end_to_end as session
 
 # Where each window's frame starts, and its size as designed: the outer size of the menu bar and
@@ -69,16 +68,7 @@ def fail(message):
     session.fail(message)
 
 
-def settle(what, probe, good):
-    """Waits until probe() gives a value good() accepts; fails showing the last value otherwise."""
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        value = probe()
-        if good(value):
-            return value
-        if time.monotonic() > deadline:
-            fail("%s: still %r" % (what, value))
-        time.sleep(0.2)
+settle = functools.partial(desktop.settle, pause=0.2)
 
 
 class Screen:
@@ -385,93 +375,85 @@ def ended(app, how):
 def main():
     program, sound_dir, name = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     compositor_design = COMPOSITORS[name]
-    home = tempfile.mkdtemp(prefix="desktop-")
-    os.chmod(home, 0o700)
-    style = os.path.join(home, "colours.qss")
-    with open(style, "w") as sheet:
-        for design in WINDOWS.values():
-            sheet.write("#%s { background-color: #%06x; }\n" % (design["object"], design["colour"]))
-    xvfb, display_name = session.start_xvfb("%dx%dx24" % SCREEN)
-    # A home, runtime folder and session bus of the session's own, so that nothing of the
-    # machine's user, nor of a session started beside it, reaches the compositor.
-    env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
-    env.update(DISPLAY=display_name, HOME=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home + "/config",
-               XDG_CACHE_HOME=home + "/cache", XDG_DATA_HOME=home + "/data", XDG_STATE_HOME=home + "/state")
-    bus = compositor = app = None
-    try:
-        bus, address = start_bus(env, home)
-        env["DBUS_SESSION_BUS_ADDRESS"] = address
-        compositor, xwayland = start_compositor(name, env, home)
-        # As the desktop's session starts it: both displays there, no platform asked for.
-        app_env = dict(env, DISPLAY=xwayland, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland",
-                       XDG_CURRENT_DESKTOP=compositor_design["desktop"], SDL_AUDIODRIVER="dummy",
-                       PULSE_SERVER="unix:" + home + "/no-server")
-        for authority in glob.glob(os.path.join(home, ".mutter-Xwaylandauth.*")):
-            app_env["XAUTHORITY"] = authority
-        app = start_program(compositor, program, style, sound_dir, app_env)
-        screen = Screen(display_name)
-        windows = Windows(screen, compositor_design["designed places"])
+    with desktop.private_display("%dx%dx24" % SCREEN, prefix="desktop-") as (home, display_name):
+        style = os.path.join(home, "colours.qss")
+        with open(style, "w") as sheet:
+            for design in WINDOWS.values():
+                sheet.write("#%s { background-color: #%06x; }\n" % (design["object"], design["colour"]))
+        # A home, runtime folder and session bus of the session's own, so that nothing of the
+        # machine's user, nor of a session started beside it, reaches the compositor.
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+        env.update(DISPLAY=display_name, HOME=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home + "/config",
+                   XDG_CACHE_HOME=home + "/cache", XDG_DATA_HOME=home + "/data", XDG_STATE_HOME=home + "/state")
+        bus = compositor = app = None
+        try:
+            bus, address = start_bus(env, home)
+            env["DBUS_SESSION_BUS_ADDRESS"] = address
+            compositor, xwayland = start_compositor(name, env, home)
+            # As the desktop's session starts it: both displays there, no platform asked for.
+            app_env = dict(env, DISPLAY=xwayland, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland",
+                           XDG_CURRENT_DESKTOP=compositor_design["desktop"], SDL_AUDIODRIVER="dummy",
+                           PULSE_SERVER="unix:" + home + "/no-server")
+            for authority in glob.glob(os.path.join(home, ".mutter-Xwaylandauth.*")):
+                app_env["XAUTHORITY"] = authority
+            app = start_program(compositor, program, style, sound_dir, app_env)
+            screen = Screen(display_name)
+            windows = Windows(screen, compositor_design["designed places"])
 
-        windows.appear("MENU")
-        windows.try_to_maximise("MENU")
-        screen.click(windows.at(FREQUENCY_OUTPUT))
-        windows.appear("Form3")
-        windows.unchanged("MENU")
-        windows.try_to_maximise("Form3")
-
-        # The menu bar dragged by its title bar to lie over the generator window, and so in front.
-        windows.raise_by_click("MENU")
-        grip = windows.at(("MENU", (OVER_MENU[0], -12)))
-        over = windows.at(("Form3", OVER_GENERATOR))
-        shift = [o - m for o, m in zip(over, windows.at(("MENU", OVER_MENU)))]
-        screen.drag(grip, (grip[0] + shift[0], grip[1] + shift[1]))
-        for attempt in (1, 2):
-            settle("the menu bar over the generator window", lambda: screen.grab().pixel(over),
-                   lambda colour: colour == WINDOWS["MENU"]["colour"])
-            windows.boxes["MENU"] = windows.box("MENU")
+            windows.appear("MENU")
+            windows.try_to_maximise("MENU")
             screen.click(windows.at(FREQUENCY_OUTPUT))
-            windows.in_front("Form3", over)
-            if attempt == 1:
-                windows.raise_by_click("MENU")
-        windows.unchanged("Form3")
+            windows.appear("Form3")
+            windows.unchanged("MENU")
+            windows.try_to_maximise("Form3")
 
-        screen.click(windows.at(MODE_BUTTON))
-        windows.appear("MODE")
-        windows.try_to_maximise("MODE")
-        # The generator window clicked takes the keyboard from MODE; its button brings MODE back.
-        for attempt in (1, 2):
-            screen.click(windows.at(GENERATOR_BACKGROUND))
-            windows.in_front("Form3", windows.at(GENERATOR_RIGHT_MARGIN))
+            # The menu bar dragged by its title bar to lie over the generator window, and so in front.
+            windows.raise_by_click("MENU")
+            grip = windows.at(("MENU", (OVER_MENU[0], -12)))
+            over = windows.at(("Form3", OVER_GENERATOR))
+            shift = [o - m for o, m in zip(over, windows.at(("MENU", OVER_MENU)))]
+            screen.drag(grip, (grip[0] + shift[0], grip[1] + shift[1]))
+            for attempt in (1, 2):
+                settle("the menu bar over the generator window", lambda: screen.grab().pixel(over),
+                       lambda colour: colour == WINDOWS["MENU"]["colour"])
+                windows.boxes["MENU"] = windows.box("MENU")
+                screen.click(windows.at(FREQUENCY_OUTPUT))
+                windows.in_front("Form3", over)
+                if attempt == 1:
+                    windows.raise_by_click("MENU")
+            windows.unchanged("Form3")
+
             screen.click(windows.at(MODE_BUTTON))
-            windows.in_front("MODE", windows.at(MODE_BACKGROUND))
-        windows.unchanged("MODE")
+            windows.appear("MODE")
+            windows.try_to_maximise("MODE")
+            # The generator window clicked takes the keyboard from MODE; its button brings MODE back.
+            for attempt in (1, 2):
+                screen.click(windows.at(GENERATOR_BACKGROUND))
+                windows.in_front("Form3", windows.at(GENERATOR_RIGHT_MARGIN))
+                screen.click(windows.at(MODE_BUTTON))
+                windows.in_front("MODE", windows.at(MODE_BACKGROUND))
+            windows.unchanged("MODE")
 
-        windows.raise_by_click("MENU")
-        screen.click(windows.at(QUIT))
-        ended(app, "終了")
+            windows.raise_by_click("MENU")
+            screen.click(windows.at(QUIT))
+            ended(app, "終了")
 
-        # Started again, and closed by the close button on MENU's title bar, the rightmost.
-        app = start_program(compositor, program, style, sound_dir, app_env)
-        buttons = windows.button_counts["MENU"]
-        windows.appear("MENU")
-        settle("MENU's title bar drawn as before, with %d buttons" % buttons, lambda: windows.title_bar_buttons("MENU"),
-               lambda found: len(found) == buttons)
-        screen.click(windows.title_bar_buttons("MENU")[-1])
-        ended(app, "closing MENU")
-    finally:
-        if app is not None and app.poll() is None:
-            app.send_signal(signal.SIGKILL)
-            app.wait()
-        if compositor is not None:
+            # Started again, and closed by the close button on MENU's title bar, the rightmost.
+            app = start_program(compositor, program, style, sound_dir, app_env)
+            buttons = windows.button_counts["MENU"]
+            windows.appear("MENU")
+            settle("MENU's title bar drawn as before, with %d buttons" % buttons,
+                   lambda: windows.title_bar_buttons("MENU"),
+                   lambda found: len(found) == buttons)
+            screen.click(windows.title_bar_buttons("MENU")[-1])
+            ended(app, "closing MENU")
+        finally:
+            desktop.kill(app)
             # XWayland goes with the compositor's process group.
-            os.killpg(compositor.pid, signal.SIGTERM)
-            compositor.wait()
-        if bus is not None:
-            bus.terminate()
-            bus.wait()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(home, ignore_errors=True)
+            desktop.end_group(compositor)
+            if bus is not None:
+                bus.terminate()
+                bus.wait()
     print("1 passed, 0 failed")
 
 

@@ -40,8 +40,8 @@ def expected_loop():
     return bytes(second) * (LOOP_BYTES // SECOND_STEREO) + bytes(second[: LOOP_BYTES % SECOND_STEREO])
 
 
-def wait_for(what, probe):
-    deadline = time.monotonic() + TIMEOUT
+def wait_for(what, probe, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         result = probe()
         if result:

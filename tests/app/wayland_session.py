@@ -7,16 +7,13 @@ typed frequency, MONORAL chosen in MODE and heard after ❚❚ and ▶, then ❚
 Usage: wayland_session.py PROGRAM SOUND_DIR   (with PULSE_SERVER pointing at a server with the
 null sink "cap" in u8, 22,050 Hz, stereo)."""
 
-import math
+import functools
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 
+import desktop_session as desktop
 import end_to_end as session
 
 RATE = 22050
@@ -29,14 +26,7 @@ def fail(message):
     session.fail(message)
 
 
-def wait_for(what, probe):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
+wait_for = functools.partial(session.wait_for, timeout=TIMEOUT)
 
 
 def stereo_second(left_hz, right_hz):
@@ -118,80 +108,72 @@ def wait_to_hear(recorder, since, second, what):
 
 def main():
     program, sound_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
-    runtime = tempfile.mkdtemp()
-    os.chmod(runtime, 0o700)
-    xvfb, display = session.start_xvfb("1280x800x24")
-    x_env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, HOME=runtime)
-    weston = app = recorder = None
-    try:
-        # No idle lock screen, whatever the machine's weston.ini says.
-        weston = subprocess.Popen(["weston", "--no-config", "--backend=x11-backend.so", "--use-pixman",
-                                   "--width=1024", "--height=768", "--socket=" + SOCKET, "--idle-time=0"],
-                                  env=x_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                  start_new_session=True)
-        wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, SOCKET)))
-        window = wait_for("weston's window", lambda: session.xdotool(x_env, "search", "--class", "weston").split())[0]
-        session.xdotool(x_env, "windowfocus", "--sync", window)
+    with desktop.private_display("1280x800x24") as (runtime, display):
+        x_env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, HOME=runtime)
+        weston = app = recorder = None
+        try:
+            # No idle lock screen, whatever the machine's weston.ini says.
+            weston = subprocess.Popen(["weston", "--no-config", "--backend=x11-backend.so", "--use-pixman",
+                                       "--width=1024", "--height=768", "--socket=" + SOCKET, "--idle-time=0"],
+                                      env=x_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                      start_new_session=True)
+            wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, SOCKET)))
+            window = wait_for("weston's window",
+                              lambda: session.xdotool(x_env, "search", "--class", "weston").split())[0]
+            session.xdotool(x_env, "windowfocus", "--sync", window)
 
-        # Natively on Wayland: no X display to fall back on.
-        app_env = {k: v for k, v in x_env.items() if k != "DISPLAY"}
-        app_env.update(WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client",
-                       SDL_AUDIODRIVER="pulseaudio")
-        log_path = os.path.join(runtime, "wayland.log")
-        with open(log_path, "w") as log:
-            app = subprocess.Popen([program], cwd=sound_dir, env=app_env, stderr=log)
-        keyboard = Keyboard(x_env, log_path)
-        recorder = session.Recorder()
+            # Natively on Wayland: no X display to fall back on.
+            app_env = {k: v for k, v in x_env.items() if k != "DISPLAY"}
+            app_env.update(WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client",
+                           SDL_AUDIODRIVER="pulseaudio")
+            log_path = os.path.join(runtime, "wayland.log")
+            with open(log_path, "w") as log:
+                app = subprocess.Popen([program], cwd=sound_dir, env=app_env, stderr=log)
+            keyboard = Keyboard(x_env, log_path)
+            recorder = session.Recorder()
 
-        keyboard.wait_on("MENU")
-        quiet = SECOND_STEREO // 2
-        wait_for("the greeting to end",
-                 lambda: len(recorder.data) > quiet and all(b == 128 for b in recorder.data[-quiet:]))
-        keyboard.press("Return")  # 周波数出力
-        keyboard.wait_on("Form3")
-        mark = len(recorder.data)
-        keyboard.press("Tab", "Tab", "space")  # MODE, the mode field, ▶
-        mark = wait_to_hear(recorder, mark, stereo_second(400, 398), "400 Hz left, 398 Hz right")
+            keyboard.wait_on("MENU")
+            quiet = SECOND_STEREO // 2
+            wait_for("the greeting to end",
+                     lambda: len(recorder.data) > quiet and all(b == 128 for b in recorder.data[-quiet:]))
+            keyboard.press("Return")  # 周波数出力
+            keyboard.wait_on("Form3")
+            mark = len(recorder.data)
+            keyboard.press("Tab", "Tab", "space")  # MODE, the mode field, ▶
+            mark = wait_to_hear(recorder, mark, stereo_second(400, 398), "400 Hz left, 398 Hz right")
 
-        # ❚❚, TEST, 再生, 終了, the right frequency field, its scroll bar.
-        keyboard.press(*["Tab"] * 6)
-        keyboard.press("Right", "Right", "Left", "Prior", "Prior")
-        mark = wait_to_hear(recorder, mark, stereo_second(400, 419), "398 + 1 + 1 - 1 + 10 + 10 = 419 Hz right")
-        keyboard.press("End", "Next")
-        mark = wait_to_hear(recorder, mark, stereo_second(400, 1990), "2000 - 10 = 1990 Hz right")
+            # ❚❚, TEST, 再生, 終了, the right frequency field, its scroll bar.
+            keyboard.press(*["Tab"] * 6)
+            keyboard.press("Right", "Right", "Left", "Prior", "Prior")
+            mark = wait_to_hear(recorder, mark, stereo_second(400, 419), "398 + 1 + 1 - 1 + 10 + 10 = 419 Hz right")
+            keyboard.press("End", "Next")
+            mark = wait_to_hear(recorder, mark, stereo_second(400, 1990), "2000 - 10 = 1990 Hz right")
 
-        keyboard.press("shift+Tab", "ctrl+a")  # the right frequency field
-        keyboard.type("1000")
-        keyboard.press("Return")
-        mark = wait_to_hear(recorder, mark, stereo_second(400, 1000), "1000 Hz typed, right")
+            keyboard.press("shift+Tab", "ctrl+a")  # the right frequency field
+            keyboard.type("1000")
+            keyboard.press("Return")
+            mark = wait_to_hear(recorder, mark, stereo_second(400, 1000), "1000 Hz typed, right")
 
-        # Back along the top row to MODE; MONORAL, then OK.
-        keyboard.press(*["shift+Tab"] * 7, "space")
-        keyboard.wait_on("MODE")
-        keyboard.press("Up", "Return")
-        keyboard.wait_on("WaveIn1")
-        # The mode is heard from the next start: ❚❚, then ▶.
-        keyboard.press("Tab", "Tab", "Tab", "space", "shift+Tab", "space")
-        mark = wait_to_hear(recorder, mark, mono_second(400, 1000), "400 Hz and 1000 Hz mixed, on both channels")
+            # Back along the top row to MODE; MONORAL, then OK.
+            keyboard.press(*["shift+Tab"] * 7, "space")
+            keyboard.wait_on("MODE")
+            keyboard.press("Up", "Return")
+            keyboard.wait_on("WaveIn1")
+            # The mode is heard from the next start: ❚❚, then ▶.
+            keyboard.press("Tab", "Tab", "Tab", "space", "shift+Tab", "space")
+            mark = wait_to_hear(recorder, mark, mono_second(400, 1000), "400 Hz and 1000 Hz mixed, on both channels")
 
-        keyboard.press("Tab", "space")  # ❚❚
-        wait_for("a second of silence", lambda: len(recorder.data) > mark + SECOND_STEREO
-                 and all(b == 128 for b in recorder.data[-SECOND_STEREO:]))
-        print("stop: a second of silence")
-        if app.poll() is not None:
-            fail("the program ended with status %d" % app.returncode)
-    finally:
-        if recorder is not None:
-            recorder.stop()
-        if app is not None and app.poll() is None:
-            app.send_signal(signal.SIGKILL)
-            app.wait()
-        if weston is not None:
-            os.killpg(weston.pid, signal.SIGTERM)
-            weston.wait()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(runtime, ignore_errors=True)
+            keyboard.press("Tab", "space")  # ❚❚
+            wait_for("a second of silence", lambda: len(recorder.data) > mark + SECOND_STEREO
+                     and all(b == 128 for b in recorder.data[-SECOND_STEREO:]))
+            print("stop: a second of silence")
+            if app.poll() is not None:
+                fail("the program ended with status %d" % app.returncode)
+        finally:
+            if recorder is not None:
+                recorder.stop()
+            desktop.kill(app)
+            desktop.end_group(weston)
     print("1 passed, 0 failed")
 
 

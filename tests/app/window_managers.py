@@ -11,13 +11,13 @@ number for QT_SCALE_FACTOR). Needs no sound server: the program plays into SDL's
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
+import desktop_session as desktop
 import end_to_end as session
+from desktop_session import settle
 
 # The design at scale 1: where each window's frame starts, and the size its layout fixes, the
 # outer size of the menu bar and the dialog, the client size of the generator window.
@@ -46,18 +46,6 @@ def fail(message):
 
 def run(env, *command):
     return subprocess.run(command, env=env, capture_output=True, text=True, timeout=TIMEOUT).stdout
-
-
-def settle(what, probe, good):
-    """Waits until probe() gives a value good() accepts; fails showing the last value otherwise."""
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        value = probe()
-        if good(value):
-            return value
-        if time.monotonic() > deadline:
-            fail("%s: still %r" % (what, value))
-        time.sleep(0.1)
 
 
 class Display:
@@ -213,52 +201,44 @@ def check_brought_back(display, window, title, button, scale, above):
 
 def main():
     program, sound_dir, wm, scale = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
-    home = tempfile.mkdtemp()
-    os.chmod(home, 0o700)
-    xvfb, display_name = session.start_xvfb(SCREEN)
-    # A home of its own, so that no setting of the machine's user reaches the window manager;
-    # no accessibility bus for xfwm4's toolkit to start.
-    env = dict(os.environ, DISPLAY=display_name, HOME=home, XDG_CONFIG_HOME=home + "/config",
-               XDG_CACHE_HOME=home + "/cache", XDG_RUNTIME_DIR=home, NO_AT_BRIDGE="1")
-    manager = app = None
-    try:
-        manager = start_window_manager(wm, env)
-        app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale), SDL_AUDIODRIVER="dummy",
-                       PULSE_SERVER="unix:" + home + "/no-server")
-        app = subprocess.Popen([program], cwd=sound_dir, env=app_env)
-        display = Display(env)
-        settle("the menu bar", lambda: display.window("MENU"), bool)
-        check_geometry(display, "MENU", scale)
-        click(display, FREQUENCY_OUTPUT, scale)
-        settle("the generator window", lambda: display.window("Form3"), bool)
-        generator = check_geometry(display, "Form3", scale)
-        click(display, MODE_BUTTON, scale)
-        settle("MODE", lambda: display.window("MODE"), bool)
-        mode = check_geometry(display, "MODE", scale)
-        check_dialog(display, wm, mode, generator)
+    with desktop.private_display(SCREEN) as (home, display_name):
+        # A home of its own, so that no setting of the machine's user reaches the window manager;
+        # no accessibility bus for xfwm4's toolkit to start.
+        env = dict(os.environ, DISPLAY=display_name, HOME=home, XDG_CONFIG_HOME=home + "/config",
+                   XDG_CACHE_HOME=home + "/cache", XDG_RUNTIME_DIR=home, NO_AT_BRIDGE="1")
+        manager = app = None
+        try:
+            manager = start_window_manager(wm, env)
+            app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale), SDL_AUDIODRIVER="dummy",
+                           PULSE_SERVER="unix:" + home + "/no-server")
+            app = subprocess.Popen([program], cwd=sound_dir, env=app_env)
+            display = Display(env)
+            settle("the menu bar", lambda: display.window("MENU"), bool)
+            check_geometry(display, "MENU", scale)
+            click(display, FREQUENCY_OUTPUT, scale)
+            settle("the generator window", lambda: display.window("Form3"), bool)
+            generator = check_geometry(display, "Form3", scale)
+            click(display, MODE_BUTTON, scale)
+            settle("MODE", lambda: display.window("MODE"), bool)
+            mode = check_geometry(display, "MODE", scale)
+            check_dialog(display, wm, mode, generator)
 
-        check_brought_back(display, generator, "Form3", FREQUENCY_OUTPUT, scale, ["MENU"])
-        # MODE minimised alone: the generator window stays, and its MODE button brings MODE back.
-        check_brought_back(display, mode, "MODE", MODE_BUTTON, scale, ["MENU", "Form3"])
-        if display.state(generator) != "Normal":
-            fail("the generator window went with MODE: " + str(display.state(generator)))
-        print("Form3: stayed while MODE was minimised")
+            check_brought_back(display, generator, "Form3", FREQUENCY_OUTPUT, scale, ["MENU"])
+            # MODE minimised alone: the generator window stays, and its MODE button brings MODE back.
+            check_brought_back(display, mode, "MODE", MODE_BUTTON, scale, ["MENU", "Form3"])
+            if display.state(generator) != "Normal":
+                fail("the generator window went with MODE: " + str(display.state(generator)))
+            print("Form3: stayed while MODE was minimised")
 
-        click(display, QUIT, scale)
-        code = app.wait(timeout=TIMEOUT)
-        if code != 0:
-            fail("the program ended with status %d" % code)
-    finally:
-        if app is not None and app.poll() is None:
-            app.send_signal(signal.SIGKILL)
-            app.wait()
-        if manager is not None:
-            os.killpg(manager.pid, signal.SIGTERM)
-            manager.wait()
-            shutil.rmtree(manager.home, ignore_errors=True)
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(home, ignore_errors=True)
+            click(display, QUIT, scale)
+            code = app.wait(timeout=TIMEOUT)
+            if code != 0:
+                fail("the program ended with status %d" % code)
+        finally:
+            desktop.kill(app)
+            desktop.end_group(manager)
+            if manager is not None:
+                shutil.rmtree(manager.home, ignore_errors=True)
     print("1 passed, 0 failed")
 
 

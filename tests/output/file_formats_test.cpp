@@ -1,19 +1,16 @@
 // Users' own sound files, of every kind libsndfile reads: each is heard at its own level, in
 // its channels, the whole of every pass, with no silence inside.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <numbers>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "output/sound_system.h"
+#include "tests/output/file_kinds.h"
 #include "tests/output/sound_server.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/sound_bytes.h"
@@ -21,17 +18,10 @@
 
 namespace {
 
+using namespace filekinds;
 using namespace testsupport;
-namespace fs = std::filesystem;
 
-// One pass of every file: 660 Hz on the left, 990 Hz on the right, 0.8 s at -12 dBFS, then
-// 0.2 s of silence.
-constexpr double LeftHz = 660;
-constexpr double RightHz = 990;
-constexpr double Level = 0.2512;  // -12 dBFS
-constexpr double SoundSeconds = 0.8;
-constexpr double PassSeconds = 1.0;
-// What the sink records of that level, in 8-bit steps.
+// What the sink records of the files' level, in 8-bit steps.
 constexpr double HeardPeak = Level * 128;
 constexpr double PeakSlack = 4;
 constexpr double SixDecibelsDown = 0.5;
@@ -40,47 +30,6 @@ constexpr double SixDecibelsDown = 0.5;
 constexpr std::size_t GapFrames = CaptureRate / 500;  // 2 ms
 constexpr std::size_t LengthSlackFrames = CaptureRate / 100;  // 10 ms
 constexpr std::size_t PassesChecked = 3;
-
-struct Kind {
-    const char* name;
-    int format;
-    int rate;
-    int channels;
-};
-
-void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
-
-fs::path WriteFile(const fs::path& folder, const Kind& kind) {
-    const fs::path path = folder / (std::string(kind.name) + ((kind.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC ? ".flac" : ".wav"));
-    SF_INFO info{};
-    info.samplerate = kind.rate;
-    info.channels = kind.channels;
-    info.format = kind.format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
-        ADD_FAILURE() << "libsndfile cannot write " << kind.name << ": " << sf_strerror(nullptr);
-        return path;
-    }
-    if (kind.channels == 6) {
-        int map[] = {SF_CHANNEL_MAP_FRONT_LEFT, SF_CHANNEL_MAP_FRONT_RIGHT, SF_CHANNEL_MAP_FRONT_CENTER,
-                     SF_CHANNEL_MAP_LFE,        SF_CHANNEL_MAP_REAR_LEFT,   SF_CHANNEL_MAP_REAR_RIGHT};
-        sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map, sizeof map);
-    }
-    const auto frames = static_cast<std::size_t>(kind.rate * PassSeconds);
-    const auto sounding = static_cast<std::size_t>(kind.rate * SoundSeconds);
-    std::vector<double> samples(frames * static_cast<std::size_t>(kind.channels), 0.0);
-    for (std::size_t i = 0; i < sounding; ++i) {
-        const double t = static_cast<double>(i) / kind.rate;
-        double* frame = &samples[i * static_cast<std::size_t>(kind.channels)];
-        frame[0] = Level * std::sin(2 * std::numbers::pi * LeftHz * t);
-        if (kind.channels > 1) {
-            frame[1] = Level * std::sin(2 * std::numbers::pi * RightHz * t);
-        }
-    }
-    sf_writef_double(file, samples.data(), static_cast<sf_count_t>(frames));
-    sf_close(file);
-    return path;
-}
 
 struct Sound {
     std::size_t start = 0;  // frame
@@ -172,16 +121,6 @@ TEST_P(FileFormatTest, LoopsAtItsOwnLevelInItsChannelsWholeAndWithoutGaps) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, FileFormatTest,
-    ::testing::Values(Kind{"Pcm16At44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2},
-                      Kind{"Float32At48000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2},
-                      Kind{"Float64At22050", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 22050, 2},
-                      Kind{"Unsigned8At22050", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 22050, 2},
-                      Kind{"Pcm16At8000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2},
-                      Kind{"MonoPcm16At11025", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 11025, 1},
-                      Kind{"Flac24At96000", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 96000, 2},
-                      Kind{"SixChannelsAt48000", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, FileFormatTest, ::testing::ValuesIn(AllKinds), KindName);
 
 }  // namespace

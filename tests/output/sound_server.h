@@ -2,27 +2,14 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "tests/support/command_output.h"
 #include "tests/support/server_script.h"
 
 namespace testsupport {
-
-// What a command prints on its standard output.
-inline std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, got);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
 
 // The playback streams open on the server, with their properties.
 inline std::string SinkInputs() { return CommandOutput("pactl list sink-inputs 2>/dev/null"); }

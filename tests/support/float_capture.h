@@ -1,15 +1,14 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/piped_child.h"
 
 namespace testsupport {
 
@@ -24,7 +23,6 @@ inline constexpr int FloatCaptureChannels = 2;
 class FloatCapture {
 public:
     FloatCapture();
-    ~FloatCapture();
     FloatCapture(const FloatCapture&) = delete;
     FloatCapture& operator=(const FloatCapture&) = delete;
 
@@ -40,14 +38,14 @@ public:
     bool WaitForSeconds(double seconds);
 
 private:
-    void Read(int fd);
+    void Add(const char* data, std::size_t size);
 
-    pid_t child_ = -1;
-    std::thread reader_;
     std::mutex mutex_;
     std::condition_variable grown_;
     std::vector<float> samples_;
     std::string partial_;  // bytes of a sample not yet whole
+    // Last, so that it stops before what its reader fills goes.
+    PipedChild parec_;
 };
 
 }  // namespace testsupport

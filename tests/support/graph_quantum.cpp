@@ -1,30 +1,14 @@
 #include "tests/support/graph_quantum.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "tests/support/command_output.h"
 #include "tests/support/temp_folder.h"
 
 namespace testsupport {
-
-namespace {
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, got);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
-}  // namespace
 
 std::size_t GraphQuantum(const std::string& runtimeDir) {
     std::string runtime = runtimeDir;
@@ -39,7 +23,7 @@ std::size_t GraphQuantum(const std::string& runtimeDir) {
     const TempFolder folder("graph_quantum");
     const std::string environment = "cd '" + folder.Path().string() + "' && export XDG_RUNTIME_DIR='" + runtime + "'";
     // The test servers allow one rate only, so the configured rate is the graph's.
-    const std::string rateLine = Output(environment + " && pw-metadata -n settings 0 clock.rate 2>/dev/null");
+    const std::string rateLine = CommandOutput(environment + " && pw-metadata -n settings 0 clock.rate 2>/dev/null");
     const std::size_t value = rateLine.find("value:'");
     if (value == std::string::npos) {
         return 0;
@@ -47,7 +31,7 @@ std::size_t GraphQuantum(const std::string& runtimeDir) {
     const double rate = std::atof(rateLine.c_str() + value + 7);
     // The fourth column is the driver's cycle, in microseconds.
     std::istringstream cycles(
-        Output(environment + " && timeout -s INT 1 pw-profiler >/dev/null 2>&1; cut -f4 profiler.log 2>/dev/null"));
+        CommandOutput(environment + " && timeout -s INT 1 pw-profiler >/dev/null 2>&1; cut -f4 profiler.log 2>/dev/null"));
     std::map<std::size_t, int> seen;
     for (double micros; cycles >> micros;) {
         ++seen[static_cast<std::size_t>(std::lround(micros * rate / 1e6))];

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/tone.h"
+#include "tests/support/piped_child.h"
 
 namespace testsupport {
 
@@ -27,7 +25,6 @@ inline constexpr std::size_t CaptureBytesPerSecond = CaptureRate * CaptureChanne
 class PulseCapture {
 public:
     PulseCapture();
-    ~PulseCapture();
     PulseCapture(const PulseCapture&) = delete;
     PulseCapture& operator=(const PulseCapture&) = delete;
 
@@ -44,13 +41,11 @@ public:
     bool WaitForMore(std::size_t bytes);
 
 private:
-    void Read(int fd);
-
-    pid_t child_ = -1;
-    std::thread reader_;
     std::mutex mutex_;
     std::condition_variable grown_;
     std::vector<std::uint8_t> bytes_;
+    // Last, so that it stops before what its reader fills goes.
+    PipedChild parec_;
 };
 
 }  // namespace testsupport
