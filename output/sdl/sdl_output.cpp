@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -31,7 +32,7 @@ struct SdlOutput::Owner {
     void Run();
     void Settle();
     void Apply(const std::function<void(SdlMix&)>& change);
-    void AnswerUpTo(std::unique_lock<std::mutex>& lock, std::uint64_t request);
+    void AnswerUpTo(std::unique_lock<std::mutex>& lock, std::uint64_t request, bool ok, const std::string& why);
     bool Open(std::string& reason);
     void Close(std::unique_lock<std::mutex>& lock);
     static void SDLCALL Fill(void* self, Uint8* stream, int bytes);
@@ -41,8 +42,6 @@ struct SdlOutput::Owner {
     unsigned holders = 0;              // under mutex
     std::uint64_t asked = 0;           // under mutex: requests to open
     std::uint64_t done = 0;            // under mutex: requests carried out
-    bool opened = false;               // under mutex: the last request's outcome
-    std::string reason;                // under mutex: why it failed
     std::vector<std::pair<std::uint64_t, SdlOutput::Answer>> waiting;  // under mutex: by request
     bool quitting = false;             // under mutex
     SDL_AudioDeviceID id = 0;          // under mutex; set by the owner's thread alone
@@ -120,14 +119,8 @@ bool SdlOutput::Owner::Open(std::string& why) {
 
 // The changes made while the device opened, in order, now through the device's lock.
 void SdlOutput::Owner::Settle() {
-    if (id != 0) {
-        sdl->SDL_LockAudioDevice(id);
-    }
     for (const auto& change : deferred) {
-        change(mix);
-    }
-    if (id != 0) {
-        sdl->SDL_UnlockAudioDevice(id);
+        Apply(change);
     }
     deferred.clear();
     opening = false;
@@ -163,10 +156,8 @@ void SdlOutput::Owner::Run() {
                 ok = Open(why);
                 lock.lock();
             }
-            opened = ok;
-            reason = why;
             done = request;
-            AnswerUpTo(lock, request);
+            AnswerUpTo(lock, request, ok, why);
             continue;
         }
         const auto ordered = [this] { return quitting || done != asked; };
@@ -187,9 +178,7 @@ void SdlOutput::Owner::Run() {
         }
         wake.wait_until(lock, next, ordered);
     }
-    opened = false;
-    reason = "the program is ending";
-    AnswerUpTo(lock, asked);
+    AnswerUpTo(lock, asked, false, "the program is ending");
     Close(lock);
     lock.unlock();
     if (audioStarted) {
@@ -197,19 +186,14 @@ void SdlOutput::Owner::Run() {
     }
 }
 
-// Without the mutex: an answer may hold the device again, or let it go.
-void SdlOutput::Owner::AnswerUpTo(std::unique_lock<std::mutex>& lock, std::uint64_t request) {
-    std::vector<std::pair<std::uint64_t, SdlOutput::Answer>> due;
-    for (auto it = waiting.begin(); it != waiting.end();) {
-        if (it->first <= request) {
-            due.push_back(std::move(*it));
-            it = waiting.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    const bool ok = opened;
-    const std::string why = reason;
+// Without the mutex: an answer may hold the device again, or let it go. Requests come in
+// order, so those carried out are the first ones waiting.
+void SdlOutput::Owner::AnswerUpTo(std::unique_lock<std::mutex>& lock, std::uint64_t request, bool ok,
+                                  const std::string& why) {
+    const auto later = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return w.first > request; });
+    std::vector<std::pair<std::uint64_t, SdlOutput::Answer>> due(std::make_move_iterator(waiting.begin()),
+                                                                 std::make_move_iterator(later));
+    waiting.erase(waiting.begin(), later);
     lock.unlock();
     for (auto& [number, answer] : due) {
         answer(ok, why);
