@@ -13,11 +13,11 @@ import re
 import subprocess
 import sys
 
-import desktop_session as desktop
-import end_to_end as session
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import desktop_session as desktop  # noqa: E402
+import program_session as session  # noqa: E402
 
-RATE = 22050
-SECOND_STEREO = RATE * 2
+SECOND_STEREO = session.SECOND_STEREO
 TIMEOUT = 60.0
 SOCKET = "tonegen-test"
 
