@@ -10,11 +10,10 @@ import os
 import signal
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_session import (RATE, SECOND_STEREO, TIMEOUT, Recorder, click, fail, sine, start_xvfb,  # noqa: E402
-                             wait_for, window_origin)
+from program_session import (RATE, SECOND_STEREO, STOP_HEARD_WITHIN_BYTES, TIMEOUT, Recorder, click,  # noqa: E402
+                             fail, sine, sound_after, start_xvfb, wait_for, window_origin)
 
 LOOP_BYTES = RATE * 10
 
@@ -113,15 +112,14 @@ def main():
         tone_bytes = lambda: len(recorder.data) - before_play - sounding_from(recorder.data[before_play:])
         wait_for("three seconds of tone", lambda: tone_bytes() > 3 * SECOND_STEREO)
         before_stop = len(recorder.data)
-        click(env, generator, 176, 8, 49, 25)  # stop
-        time.sleep(0.5)
-        mark = len(recorder.data)
-        wait_for("a second after the stop", lambda: len(recorder.data) > mark + SECOND_STEREO)
+        stopped_at = click(env, generator, 176, 8, 49, 25)  # stop
+        wait_for("a second after the stop", lambda: len(recorder.data) > before_stop + 2 * SECOND_STEREO)
         captured = recorder.stop()
         check_tone(captured[before_play:before_stop], expected_loop())
-        if any(b != 128 for b in captured[mark:]):
-            fail("still sounding after the stop button")
-        print("stop: a second of silence")
+        heard = sound_after(captured, recorder.playing_at(stopped_at))
+        print("stop: %d bytes heard after it, then silence" % heard)
+        if heard > STOP_HEARD_WITHIN_BYTES:
+            fail("still sounding %d ms after the stop button" % (heard * 1000 // SECOND_STEREO))
 
         click(env, menu, 448, 8, 73, 25)  # 終了
         code = app.wait(timeout=TIMEOUT)

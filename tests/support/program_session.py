@@ -68,14 +68,39 @@ def window_origin(env, title):
     return wait_for("window " + title, probe)
 
 
+# The pause after a click, xdotool's own, which its callers' pace was set by.
+CLICK_PAUSE = 0.1
+
+
 def click(env, origin, left, top, width, height):
+    """Clicks the middle of a control; returns when the click had been sent (time.monotonic())."""
     x, y = origin[0] + left + width // 2, origin[1] + top + height // 2
     xdotool(env, "mousemove", "--sync", str(x), str(y))
-    xdotool(env, "click", "1")
+    xdotool(env, "click", "--delay", "0", "1")
+    sent = time.monotonic()
+    time.sleep(CLICK_PAUSE)
+    return sent
+
+
+SILENCE = 128
+# The test servers' longest cycle, PipeWire's 1024 frames, in bytes; a stop may let through
+# what was on its way to the speaker already: a few cycles (tests/support/pulse_capture.h).
+SERVER_CYCLE_BYTES = 1024 * 2
+STOP_HEARD_WITHIN_BYTES = 4 * SERVER_CYCLE_BYTES
+# The reads that place a moment in the recording: those that came this close to it, in seconds.
+CLOCK_WINDOW = 1.0
+
+
+def sound_after(data, index):
+    """How far the sound in a recording goes on past its byte `index`: 0 if silent from there."""
+    end = len(data)
+    while end > index and data[end - 1] == SILENCE:
+        end -= 1
+    return end - min(index, end)
 
 
 class Recorder:
-    """Everything the test sink plays, from the moment it starts."""
+    """Everything the test sink plays, from the moment it starts, and when each read came."""
 
     def __init__(self):
         self.process = subprocess.Popen(
@@ -83,12 +108,22 @@ class Recorder:
              "--latency-msec=10"],  # so what was played arrives soon after, on every server
             stdout=subprocess.PIPE)
         self.data = bytearray()
+        self.arrivals = []  # (time.monotonic() of a read, the recording's length then)
         self.thread = threading.Thread(target=self._read, daemon=True)
         self.thread.start()
 
     def _read(self):
         while chunk := self.process.stdout.read1(65536):
             self.data += chunk
+            self.arrivals.append((time.monotonic(), len(self.data)))
+
+    def playing_at(self, moment):
+        """The byte of the recording the sink played at `moment` (time.monotonic()): each read
+        comes once its last byte has been played, at once or late on a busy machine, so the
+        one near `moment` that came soonest after its bytes tells best; a late one places the
+        moment earlier. By the recording's own clock, as PlayingAt in pulse_capture.h."""
+        near = [(at, end) for at, end in list(self.arrivals) if abs(at - moment) < CLOCK_WINDOW]
+        return max((int(end + (moment - at) * SECOND_STEREO) for at, end in near), default=0)
 
     def stop(self):
         self.process.kill()
