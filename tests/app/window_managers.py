@@ -15,9 +15,10 @@ import subprocess
 import sys
 import tempfile
 
-import desktop_session as desktop
-import end_to_end as session
-from desktop_session import settle
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import desktop_session as desktop  # noqa: E402
+import program_session as session  # noqa: E402
+from desktop_session import settle  # noqa: E402
 
 # The design at scale 1: where each window's frame starts, and the size its layout fixes, the
 # outer size of the menu bar and the dialog, the client size of the generator window.
