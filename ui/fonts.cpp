@@ -1,6 +1,22 @@
 #include "ui/fonts.h"
 
 namespace ui {
+namespace {
+
+// Parents before their children, so that each hands on the font it holds.
+void KeepFontsUnder(QWidget& parent) {
+    for (QWidget* control : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow()) continue;
+        if (!control->testAttribute(Qt::WA_SetFont)) {
+            QFont font = parent.font();
+            font.setResolveMask(QFont::AllPropertiesResolved);
+            control->setFont(font);
+        }
+        KeepFontsUnder(*control);
+    }
+}
+
+}  // namespace
 
 void InstallFontSubstitutions() {
     QFont::insertSubstitution(QString::fromUtf8(PGothic), QStringLiteral("IPAPGothic"));
@@ -15,6 +31,8 @@ QFont PixelFont(const char* family, int pixelSize) {
     font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
+
+void KeepControlFonts(QWidget& window) { KeepFontsUnder(window); }
 
 QFont BoldPixelFont(const char* family, int pixelSize) {
     QFont font = PixelFont(family, pixelSize);

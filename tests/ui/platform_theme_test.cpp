@@ -1,5 +1,5 @@
-// What a platform theme brings (its fonts per class of control, its keys for buttons) changes no
-// designed font or key. Run on Qt's offscreen platform and again under GTK3's theme on X11.
+// What a platform theme brings (its fonts, per class of control or for the application, its keys
+// for buttons) changes no designed font or key, nor does a style sheet over it. Run on Qt's offscreen platform and again under GTK3's theme on X11.
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
@@ -95,6 +95,41 @@ TEST_F(ThemeClassFonts, LeaveEveryControlItsDesignedFont) {
     const std::map<std::string, std::string> themed = FontsOf(p);
     ASSERT_EQ(themed.size(), designed_.size());
     for (const auto& [control, font] : designed_) EXPECT_EQ(themed.at(control), font) << control;
+}
+
+// A style sheet, such as one given with -stylesheet, over a theme's wider application font (GNOME
+// gives Cantarell at 11 points): under a style sheet Qt gives a control the application's font
+// rather than its window's, unless the control holds a font of its own.
+class StyleSheetOverThemeFont : public testing::Test {
+protected:
+    void SetUp() override {
+        {
+            Program plain;
+            designed_ = FontsOf(plain);
+        }
+        themeFont_ = QApplication::font();
+        QFont wide(QStringLiteral("DejaVu Sans"));
+        wide.setPointSize(11);
+        QApplication::setFont(wide);
+        qApp->setStyleSheet(QStringLiteral("#Form1 { background-color: #fe01fd; } #Form3 { background-color: #01fefd; }"
+                                           " #Form2 { background-color: #fdfe01; }"));
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(themeFont_);
+    }
+
+    std::map<std::string, std::string> designed_;
+    QFont themeFont_;
+};
+
+TEST_F(StyleSheetOverThemeFont, LeavesEveryControlItsDesignedFont) {
+    Program p;
+    p.form3.show();
+    p.form2.show();
+    const std::map<std::string, std::string> styled = FontsOf(p);
+    ASSERT_EQ(styled.size(), designed_.size());
+    for (const auto& [control, font] : designed_) EXPECT_EQ(styled.at(control), font) << control;
 }
 
 }  // namespace
