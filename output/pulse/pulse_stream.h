@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "output/pulse/pulse_connection.h"
-#include "output/reporter.h"
 
 namespace output {
 
@@ -25,10 +24,11 @@ public:
         pa_buffer_attr buffer;
         pa_stream_flags_t flags;
     };
-    // Asks the server for a new stream, in place of any other; false, with the reason told to
-    // `report`, when it cannot even ask. `onWritable` is called on the main loop's thread
-    // whenever the server wants more.
-    bool Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report);
+    // Asks the server for a new stream, in place of any other, on a connection that is ready;
+    // false, with the reason told, when it cannot even ask. One still being made in its place
+    // is left to the connection, which does not renew itself for it. `onWritable` is called on
+    // the main loop's thread whenever the server wants more.
+    bool Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data);
     bool Has() const { return stream_ != nullptr; }
     // Asked for, and not yet made or refused by the server.
     bool Making() const;
@@ -59,6 +59,7 @@ public:
     bool Drained() const { return drained_; }
 
 private:
+    void Release();
     void ForgetDrain();
     static void Changed(pa_stream* stream, void* self);
 

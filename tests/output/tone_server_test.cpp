@@ -125,7 +125,7 @@ TEST(ToneDeviceSilentServerTest, CallsReturnWhileItIsFrozenAndThePlayAfterIsHear
     // Answering again, after what it held back.
     ASSERT_TRUE(Eventually([] { return std::system("pactl info >/dev/null 2>&1") == 0; }));
     EXPECT_TRUE(returned) << "the calls waited on the frozen server";
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: cannot open the audio device"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(" does not answer; no sound until it does"),
               std::string::npos);
 
     EXPECT_TRUE(Eventually([] { return SinkInputs().find("Tone Generator") == std::string::npos; }))
