@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,8 @@ struct Part {
     const char* hold;
     const char* release;
 };
+
+inline void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
 
 inline constexpr Part PulseService{"PulseService", "pause", "resume"};
 inline constexpr Part Daemon{"Daemon", "freeze-daemon", "thaw-daemon"};

@@ -40,6 +40,8 @@ std::string StereoWav(const Bytes& mono) {
 // The second play: another file, or the tone as ▶ starts it (the files stopped first).
 enum class Second { File, Tone };
 
+void PrintTo(Second second, std::ostream* out) { *out << (second == Second::File ? "File" : "Tone"); }
+
 using HeldCase = std::tuple<Second, int>;
 
 std::string CaseName(const ::testing::TestParamInfo<HeldCase>& info) {

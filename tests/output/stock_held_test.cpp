@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +37,8 @@ constexpr double PitchSlackHz = 2;
 constexpr double PauseSeconds = 0.1;  // shorter than the pause between passes
 
 enum class Second { File, Tone };
+
+void PrintTo(Second second, std::ostream* out) { *out << (second == Second::File ? "File" : "Tone"); }
 
 using HeldCase = std::tuple<heldserver::Part, Second, int>;
 
