@@ -101,10 +101,13 @@ void PulseToneDevice::Device::Start(const WaveFormat& format, const LoopBuffer& 
     }
     playback = PlaybackOf(buffer, format.channels);
     pending = true;
-    askedMark = link.Ask();
     link.StartTimer(linkTimeout, LinkTimeoutMicroseconds);
     if (route == Route::Server) {
         Link();
+    }
+    // A play that waits asks the server something, to tell later whether it said anything.
+    if (pending) {
+        askedMark = link.Ask();
     }
 }
 
