@@ -167,7 +167,7 @@ bool PulseFileOutput::Lost() {
     }
     const bool lost = s.stream.Failed();
     if (lost) {
-        link_->Tell(ServerTrouble::Gone);
+        link_->Tell(ServerTrouble::Gone, s.stream.Failure());
     }
     return lost;
 }

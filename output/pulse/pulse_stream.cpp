@@ -28,9 +28,13 @@ bool PulseStream::Ready() const { return stream_ && pa_stream_get_state(stream_.
 
 bool PulseStream::Failed() const { return stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get())); }
 
+// The reason is the connection's last error: read at once, before another call overwrites it.
 void PulseStream::Changed(pa_stream*, void* self) {
     auto* stream = static_cast<PulseStream*>(self);
     PulseConnection::Answered(&stream->link_);
+    if (stream->Failed()) {
+        stream->failure_ = stream->link_.Error();
+    }
     if (stream->onChange_ != nullptr) {
         stream->onChange_(stream->owner_);
     }
@@ -38,6 +42,7 @@ void PulseStream::Changed(pa_stream*, void* self) {
 
 bool PulseStream::Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data) {
     Release();
+    failure_.clear();
     switch (link_.State()) {
         case ServerState::Ready: break;
         case ServerState::Connecting: link_.Tell(ServerTrouble::Silent); return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "output/pulse/pulse_connection.h"
 
@@ -33,8 +34,9 @@ public:
     // Asked for, and not yet made or refused by the server.
     bool Making() const;
     bool Ready() const;
-    // Gone from the server, or refused by it.
+    // Gone from the server, or refused by it; and libpulse's reason, as it was then.
     bool Failed() const;
+    const std::string& Failure() const { return failure_; }
     const pa_sample_spec& Spec() const { return spec_; }
     const pa_channel_map& Map() const { return map_; }
     // Gone from the server at once, with whatever it held; one still being made is left to
@@ -71,6 +73,7 @@ private:
     pa_channel_map map_{};
     pa_operation* drain_ = nullptr;
     bool drained_ = false;
+    std::string failure_;
 };
 
 }  // namespace output

@@ -163,9 +163,9 @@ void PulseToneDevice::Device::StreamChanged() {
         // Refused, or gone with its server: the next play opens it anew. A play the card has
         // taken over was told so, and a stopped stream takes no sound with it.
         if (pending) {
-            link.Tell(ServerTrouble::NotTaken);
+            link.Tell(ServerTrouble::NotTaken, stream.Failure());
         } else if (!onCard && !Finished(playback)) {
-            link.Tell(ServerTrouble::Gone);
+            link.Tell(ServerTrouble::Gone, stream.Failure());
         }
         stream.Close();
         if (pending) {
