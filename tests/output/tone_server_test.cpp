@@ -64,7 +64,7 @@ TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
             device->Stop();
             return refused;
         }));
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: "), std::string::npos);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("tonegen: no sound server at "), std::string::npos);
 
         ASSERT_TRUE(outage.Restart());
         ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*device, news, block, ++play));
