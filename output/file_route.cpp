@@ -13,7 +13,7 @@ bool FileRoute::Open(const SoundFormat& format) {
     switch (RouteFor(server_->Settle())) {
         case Route::Server: chosen = onServer_.get(); break;
         case Route::Card: chosen = onCard_.get(); break;
-        case Route::Wait: report_.Report("cannot open the audio device", "the sound server does not answer"); break;
+        case Route::Wait: break;
     }
     // The open output keeps its sound until the new one's first frames, so a new play on it
     // follows without a gap; another output takes over only after it.
@@ -21,9 +21,6 @@ bool FileRoute::Open(const SoundFormat& format) {
         open_->Close();
     }
     open_ = chosen != nullptr && chosen->Open(format) ? chosen : nullptr;
-    if (open_ != nullptr) {
-        report_.Forget();
-    }
     return open_ != nullptr;
 }
 

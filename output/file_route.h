@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "output/file_output.h"
-#include "output/reporter.h"
 #include "output/sound_route.h"
 
 namespace output {
 
 // The sound files on the server or the card, as RouteFor judges from the server's state at
 // each play; every other call goes to the output that opened. Used from the player's thread
-// alone, which may wait for the server to answer.
+// alone, which may wait for the server to answer. Why a play goes nowhere is the verdict's
+// and the outputs' to tell.
 class FileRoute final : public FileOutput {
 public:
     FileRoute(std::shared_ptr<ServerVerdict> server, std::unique_ptr<FileOutput> onServer,
@@ -29,7 +29,6 @@ private:
     std::unique_ptr<FileOutput> onServer_;
     std::unique_ptr<FileOutput> onCard_;
     FileOutput* open_ = nullptr;
-    Reporter report_{"sound files"};
 };
 
 }  // namespace output

@@ -6,8 +6,8 @@
 
 namespace output {
 
-// One line on standard error per reason in a row, so a machine without a sound server says
-// so once, not at every play: "<prefix>: <what>: <reason>".
+// One line on standard error per reason in a row, for one part of the card's own: "<prefix>:
+// <what>: <reason>". What concerns the program as a whole goes through SoundReport.
 class Reporter {
 public:
     explicit Reporter(std::string prefix) : prefix_(std::move(prefix)) {}

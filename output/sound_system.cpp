@@ -11,7 +11,8 @@
 namespace output {
 
 SoundSystem::SoundSystem()
-    : server_(std::make_shared<PulseConnection>()),
+    : report_(std::make_shared<SoundReport>()),
+      server_(std::make_shared<PulseConnection>(report_)),
       verdict_(std::make_shared<PulseVerdict>(server_)),
       sdl_(std::make_shared<SdlOutput>()) {}
 
@@ -25,7 +26,7 @@ std::unique_ptr<SoundPlayer> SoundSystem::Player(std::vector<std::filesystem::pa
     return std::make_unique<FilePlayer>(
         std::make_unique<FileRoute>(verdict_, std::make_unique<PulseFileOutput>(server_),
                                     std::make_unique<SdlFileOutput>(sdl_)),
-        std::move(fallbackFolders));
+        report_, std::move(fallbackFolders));
 }
 
 }  // namespace output

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/sound_player.h"
+#include "output/sound_report.h"
 #include "output/tone_device.h"
 
 namespace output {
@@ -30,6 +31,8 @@ public:
     std::unique_ptr<SoundPlayer> Player(std::vector<std::filesystem::path> fallbackFolders = {});
 
 private:
+    // One account of what goes wrong, for the tone and the files alike.
+    std::shared_ptr<SoundReport> report_;
     std::shared_ptr<PulseConnection> server_;
     std::shared_ptr<PulseVerdict> verdict_;
     std::shared_ptr<SdlOutput> sdl_;

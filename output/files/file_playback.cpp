@@ -1,21 +1,20 @@
 #include "output/files/file_playback.h"
 
-#include <cstdio>
-
 #include "output/files/alert_sound.h"
 
 namespace output {
 
 std::unique_ptr<FilePlayback> FilePlayback::Open(const std::string& name, bool looping,
-                                                 const std::vector<std::filesystem::path>& folders) {
+                                                 const std::vector<std::filesystem::path>& folders, SoundReport& report) {
     std::string reason;
     if (auto file = OpenSoundFile(name, folders, reason)) {
-        return std::unique_ptr<FilePlayback>(new FilePlayback(std::move(file), name, looping, folders));
+        report.Clear(Topic::File, name);
+        return std::unique_ptr<FilePlayback>(new FilePlayback(std::move(file), name, looping, folders, report));
     }
-    std::fprintf(stderr, "sound files: cannot play %s; sounding the alert\n", reason.c_str());
+    report.Tell(Topic::File, "cannot play " + reason + "; sounding the alert", name);
     // Once, even for a looping play: an endless alert helps nobody.
     if (auto alert = OpenAlertSound()) {
-        return std::unique_ptr<FilePlayback>(new FilePlayback(std::move(alert), name, false, folders));
+        return std::unique_ptr<FilePlayback>(new FilePlayback(std::move(alert), name, false, folders, report));
     }
     return nullptr;
 }
@@ -40,14 +39,14 @@ std::size_t FilePlayback::NextPass(float* out, std::size_t frames) {
         reason = "\"" + name_ + "\": its format changed";
     }
     if (!again) {
-        std::fprintf(stderr, "sound files: \"%s\" cannot be read again from its start, and cannot play %s; the loop stopped\n",
-                     name_.c_str(), reason.c_str());
+        report_.Tell(Topic::File, "\"" + name_ + "\" cannot be read again from its start, and cannot play " + reason +
+                                      "; the loop stopped", name_);
         looping_ = false;
         return 0;
     }
     if (!reopening_) {
-        std::fprintf(stderr, "sound files: \"%s\" cannot be read again from its start; opening it anew at each pass\n",
-                     name_.c_str());
+        report_.Tell(Topic::File, "\"" + name_ + "\" cannot be read again from its start; opening it anew at each pass",
+                     name_);
         reopening_ = true;
     }
     file_ = std::move(again);

@@ -33,8 +33,9 @@ enum class Next { Now, Soon, WhenOrdered };
 // across a call to the output or the disk, so a new order always gets through.
 // Shared by the player's thread and the FilePlayer: a thread left behind at the end keeps it.
 struct FilePlayer::Player {
-    Player(std::unique_ptr<FileOutput> output, std::vector<std::filesystem::path> folders)
-        : output_(std::move(output)), folders_(std::move(folders)) {}
+    Player(std::unique_ptr<FileOutput> output, std::shared_ptr<SoundReport> report,
+           std::vector<std::filesystem::path> folders)
+        : output_(std::move(output)), report_(std::move(report)), folders_(std::move(folders)) {}
 
     // User-interface thread; no order is a stop. Only the latest order counts.
     void Give(std::optional<PlayOrder> order);
@@ -50,6 +51,7 @@ private:
 
     // The player's thread only.
     const std::unique_ptr<FileOutput> output_;
+    const std::shared_ptr<SoundReport> report_;
     const std::vector<std::filesystem::path> folders_;
     bool outputOpen_ = false;
     std::unique_ptr<FilePlayback> playing_;
@@ -123,7 +125,7 @@ void FilePlayer::Player::Run() {
 // What played before goes on until the new file's first piece is written, then gives way
 // to it without a gap.
 void FilePlayer::Player::Play(const PlayOrder& order) {
-    std::unique_ptr<FilePlayback> playback = FilePlayback::Open(order.name, order.looping, folders_);
+    std::unique_ptr<FilePlayback> playback = FilePlayback::Open(order.name, order.looping, folders_, *report_);
     if (Moot()) {
         return;
     }
@@ -182,8 +184,9 @@ Next FilePlayer::Player::Tend() {
     return Next::Now;
 }
 
-FilePlayer::FilePlayer(std::unique_ptr<FileOutput> output, std::vector<std::filesystem::path> fallbackFolders)
-    : player_(std::make_shared<Player>(std::move(output), std::move(fallbackFolders))) {
+FilePlayer::FilePlayer(std::unique_ptr<FileOutput> output, std::shared_ptr<SoundReport> report,
+                       std::vector<std::filesystem::path> fallbackFolders)
+    : player_(std::make_shared<Player>(std::move(output), std::move(report), std::move(fallbackFolders))) {
     // It owns the player's state with us.
     thread_.Start(ThreadName, [player = player_] { player->Run(); });
 }

@@ -7,6 +7,7 @@
 
 #include "output/bounded_thread.h"
 #include "output/file_output.h"
+#include "output/sound_report.h"
 #include "output/sound_player.h"
 
 namespace output {
@@ -18,8 +19,9 @@ namespace output {
 class FilePlayer final : public SoundPlayer {
 public:
     // A relative file name is looked for in the working folder, then in each of
-    // `fallbackFolders` in order.
-    explicit FilePlayer(std::unique_ptr<FileOutput> output, std::vector<std::filesystem::path> fallbackFolders = {});
+    // `fallbackFolders` in order. A file that cannot be played is told to `report`.
+    FilePlayer(std::unique_ptr<FileOutput> output, std::shared_ptr<SoundReport> report,
+               std::vector<std::filesystem::path> fallbackFolders = {});
     // Waits a moment for the player's thread to end; one stuck in a sound library is left to
     // end with the process, so the program always ends.
     ~FilePlayer() override;

@@ -170,7 +170,10 @@ std::unique_ptr<SoundFile> OpenSoundFile(const std::string& name, const std::vec
     }
     reason = Quoted(given) + ": missing file (" + std::strerror(ENOENT);
     if (candidates.size() > 1) {
-        reason += "; looked in the working folder";
+        // The folder by name: the user may not know where the program was started from.
+        std::error_code unknown;
+        const fs::path working = fs::current_path(unknown);
+        reason += "; looked in " + (unknown ? std::string("the working folder") : working.string());
         for (const fs::path& folder : folders) {
             reason += ", " + folder.string();
         }

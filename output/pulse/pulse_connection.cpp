@@ -1,6 +1,7 @@
 #include "output/pulse/pulse_connection.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "output/pulse/pulse_stream.h"
 #include "output/stream_identity.h"
@@ -37,7 +38,7 @@ ProplistHandle StreamProperties() {
     return props;
 }
 
-PulseConnection::PulseConnection() {
+PulseConnection::PulseConnection(std::shared_ptr<SoundReport> report) : report_(std::move(report)) {
     loop_.reset(pa_threaded_mainloop_new());
     if (loop_) {
         pa_threaded_mainloop_set_name(loop_.get(), LoopThreadName);
@@ -70,18 +71,37 @@ ServerState PulseConnection::State() const {
     return PA_CONTEXT_IS_GOOD(state) ? ServerState::Connecting : ServerState::Refused;
 }
 
-ServerState PulseConnection::Reconnect(Reporter& report) {
+ServerState PulseConnection::Reconnect() {
     if (State() == ServerState::Refused) {
         abandoned_.clear();
-        if (!BeginConnect()) {
-            report.Report("cannot connect to the sound server", context_ ? Error() : "out of memory");
-        }
+        BeginConnect();
     }
-    return State();
+    const ServerState state = State();
+    if (state == ServerState::Refused) {
+        Tell(ServerTrouble::Refused);
+    }
+    return state;
 }
 
+// A connection made anew has no error yet: its reason must not read as a success.
 std::string PulseConnection::Error() const {
-    return context_ ? pa_strerror(pa_context_errno(context_.get())) : "no connection";
+    if (!context_) {
+        return "out of memory";
+    }
+    const int error = pa_context_errno(context_.get());
+    return error != PA_OK ? pa_strerror(error) : "no reason given";
+}
+
+void PulseConnection::Tell(ServerTrouble trouble, const std::string& reason) {
+    report_->Tell(Topic::Server, ServerLine(trouble, address_, reason.empty() ? Error() : reason));
+}
+
+void PulseConnection::Back() { report_->Clear(Topic::Server); }
+
+std::uint64_t PulseConnection::Ask() {
+    const std::uint64_t mark = answers_;
+    Probe();
+    return mark;
 }
 
 void PulseConnection::Answered(void* self) {
@@ -154,6 +174,7 @@ bool PulseConnection::WaitFor(bool (*done)(const void* state), const void* state
 // at once is kept, for its reason.
 bool PulseConnection::BeginConnect() {
     context_.reset();
+    address_ = ReadServerAddress();
     const ProplistHandle props = ClientProperties();
     context_.reset(pa_context_new_with_proplist(Api(), StreamAppName, props.get()));
     if (!context_) {
@@ -185,7 +206,6 @@ void PulseConnection::Abandon(StreamHandle stream) {
         link->DropSettled();
     }, this);
     abandoned_.push_back(std::move(stream));
-    StreamClosed();
 }
 
 void PulseConnection::DropSettled() {

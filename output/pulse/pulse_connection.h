@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "output/pulse/pulse_handles.h"
 #include "output/pulse/pulse_timer.h"
-#include "output/reporter.h"
+#include "output/pulse/server_address.h"
+#include "output/sound_report.h"
 #include "output/sound_route.h"
 
 namespace output {
@@ -26,16 +28,18 @@ public:
 // from its own thread but for what its callbacks call; callbacks run there, locked too.
 //
 // It is the one judge of the server: State says, without waiting, whether the server
-// answers, refuses, or has not answered yet.
+// answers, refuses, or has not answered yet; and the one voice about it on standard error,
+// naming the server as the program read its address.
 //
 // Nothing of ours is left on the server: a stream the server is still making cannot be taken
 // back, so it is handed over here, and once no stream of ours is in use the connection is
-// made anew, which ends everything the old one held.
+// made anew, which ends everything the old one held. A stream asked for in place of one
+// being made goes on the same connection, so it is never asked for while it renews.
 class PulseConnection {
 public:
     // Starts the main loop's thread and the first connection behind it, so that the first
-    // play finds the server ready.
-    PulseConnection();
+    // play finds the server ready. What goes wrong is told to `report`.
+    explicit PulseConnection(std::shared_ptr<SoundReport> report = std::make_shared<SoundReport>());
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
@@ -47,9 +51,20 @@ public:
 
     ServerState State() const;
     // Connects anew after a failure, without waiting: the server may have come back since.
-    // Then as State.
-    ServerState Reconnect(Reporter& report);
+    // Then as State; a refusal is told.
+    ServerState Reconnect();
+    // libpulse's reason for the last failure; never a success.
     std::string Error() const;
+    // On standard error, once per run of the same trouble, with the server's address and
+    // `reason`, by default libpulse's.
+    void Tell(ServerTrouble trouble, const std::string& reason = {});
+    // The sound is on the server: its return is told after a failure.
+    void Back();
+    // Asks the server something small; AnsweredSince the mark it returns tells whether the
+    // server has said anything since, so a server that makes no stream can be told from one
+    // that says nothing at all.
+    std::uint64_t Ask();
+    bool AnsweredSince(std::uint64_t mark) const { return answers_ != mark; }
     pa_context* Context() const { return context_.get(); }
 
     // Waits on the main loop, for a caller that holds nothing up, until `done()` holds or the
@@ -72,7 +87,8 @@ public:
     // A stream still being made, given up by its owner: dropped once the server has made it,
     // or with the connection once nothing else of ours is in use.
     void Abandon(StreamHandle stream);
-    // A stream of ours has been closed: abandoned ones may now go with the connection.
+    // A stream of ours has been closed, and none takes its place: abandoned ones may now go
+    // with the connection.
     void StreamClosed();
 
 private:
@@ -86,7 +102,9 @@ private:
 
     // Guarded by the main loop's lock, but for loop_, set before anything else.
     MainloopHandle loop_;  // first in, last out
+    const std::shared_ptr<SoundReport> report_;
     ContextHandle context_;
+    ServerAddress address_;  // as read when the connection began
     std::uint64_t answers_ = 0;
     std::vector<ConnectionWatcher*> watchers_;
     std::vector<const PulseStream*> streams_;

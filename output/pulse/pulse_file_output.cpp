@@ -74,10 +74,10 @@ struct PulseFileOutput::Stream {
     explicit Stream(PulseConnection& link) : stream(link, nullptr, nullptr) {}
 
     PulseStream stream;
-    Reporter report{"sound files"};
     std::size_t frameBytes = 0;
     bool replacing = false;  // the next write takes the place of what is queued
     pa_usec_t askedAt = 0;   // when the stream was asked for
+    std::uint64_t askedMark = 0;  // and the server's answers then
 };
 
 PulseFileOutput::PulseFileOutput(std::shared_ptr<PulseConnection> link)
@@ -93,10 +93,13 @@ PulseFileOutput::~PulseFileOutput() {
 bool PulseFileOutput::Open(const SoundFormat& format) {
     Stream& s = *stream_;
     if (!link_->Started()) {
-        s.report.Report("cannot open the audio device", "the sound server's client did not start");
         return false;
     }
     const MainloopLock lock = link_->Lock();
+    // The connection may be renewing itself since the route was chosen: the play waits for it.
+    if (link_->State() == ServerState::Connecting) {
+        link_->WaitUntil([this] { return link_->State() != ServerState::Connecting; });
+    }
     const PulseStream::Settings settings = FileStream(format);
     // A stream still being made is kept as well: it is the server's to finish.
     if ((s.stream.Ready() || s.stream.Making()) && pa_sample_spec_equal(&s.stream.Spec(), &settings.spec) &&
@@ -104,12 +107,13 @@ bool PulseFileOutput::Open(const SoundFormat& format) {
         s.replacing = true;
         return true;
     }
-    if (!s.stream.Begin(settings, nullptr, nullptr, s.report)) {
+    if (!s.stream.Begin(settings, nullptr, nullptr)) {
         return false;
     }
     s.frameBytes = pa_frame_size(&settings.spec);
     s.replacing = false;
     s.askedAt = pa_rtclock_now();
+    s.askedMark = link_->Ask();
     return true;
 }
 
@@ -133,7 +137,7 @@ void PulseFileOutput::Write(const float* frames, std::size_t count) {
         s.replacing = false;
     }
     s.stream.Write(frames, count * s.frameBytes);
-    s.report.Forget();
+    link_->Back();
 }
 
 void PulseFileOutput::Finish() {
@@ -158,12 +162,12 @@ bool PulseFileOutput::Lost() {
     Stream& s = *stream_;
     const MainloopLock lock = link_->Lock();
     if (s.stream.Making() && pa_rtclock_now() - s.askedAt > LinkTimeoutMicroseconds) {
-        s.report.Report("cannot open the audio device", "the sound server has not made the stream in time");
+        link_->Tell(link_->AnsweredSince(s.askedMark) ? ServerTrouble::NoStream : ServerTrouble::Silent);
         return true;
     }
     const bool lost = s.stream.Failed();
     if (lost) {
-        s.report.Report("the sound server went away", "the file stopped");
+        link_->Tell(ServerTrouble::Gone, s.stream.Failure());
     }
     return lost;
 }

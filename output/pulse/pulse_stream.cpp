@@ -28,24 +28,30 @@ bool PulseStream::Ready() const { return stream_ && pa_stream_get_state(stream_.
 
 bool PulseStream::Failed() const { return stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get())); }
 
+// The reason is the connection's last error: read at once, before another call overwrites it.
 void PulseStream::Changed(pa_stream*, void* self) {
     auto* stream = static_cast<PulseStream*>(self);
     PulseConnection::Answered(&stream->link_);
+    if (stream->Failed()) {
+        stream->failure_ = stream->link_.Error();
+    }
     if (stream->onChange_ != nullptr) {
         stream->onChange_(stream->owner_);
     }
 }
 
-bool PulseStream::Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report) {
-    Close();
-    if (link_.State() != ServerState::Ready) {
-        report.Report("cannot open the audio device", link_.Error());
-        return false;
+bool PulseStream::Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data) {
+    Release();
+    failure_.clear();
+    switch (link_.State()) {
+        case ServerState::Ready: break;
+        case ServerState::Connecting: link_.Tell(ServerTrouble::Silent); return false;
+        case ServerState::Refused: link_.Tell(ServerTrouble::Refused); return false;
     }
     const ProplistHandle props = StreamProperties();
     stream_.reset(pa_stream_new_with_proplist(link_.Context(), settings.name, &settings.spec, &settings.map, props.get()));
     if (!stream_) {
-        report.Report("cannot open the audio device", link_.Error());
+        link_.Tell(ServerTrouble::NotTaken);
         return false;
     }
     spec_ = settings.spec;
@@ -53,7 +59,7 @@ bool PulseStream::Begin(const Settings& settings, pa_stream_request_cb_t onWrita
     pa_stream_set_state_callback(stream_.get(), &PulseStream::Changed, this);
     pa_stream_set_write_callback(stream_.get(), onWritable, data);
     if (pa_stream_connect_playback(stream_.get(), nullptr, &settings.buffer, settings.flags, nullptr, nullptr) < 0) {
-        report.Report("cannot open the audio device", link_.Error());
+        link_.Tell(ServerTrouble::NotTaken);
         stream_.reset();
         return false;
     }
@@ -61,16 +67,19 @@ bool PulseStream::Begin(const Settings& settings, pa_stream_request_cb_t onWrita
 }
 
 void PulseStream::Close() {
+    if (stream_) {
+        Release();
+        link_.StreamClosed();
+    }
+}
+
+void PulseStream::Release() {
     ForgetDrain();
     if (Making()) {
         pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
         link_.Abandon(std::move(stream_));
-        return;
     }
-    if (stream_) {
-        stream_.reset();
-        link_.StreamClosed();
-    }
+    stream_.reset();
 }
 
 std::size_t PulseStream::Writable() const {

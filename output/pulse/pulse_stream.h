@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "output/pulse/pulse_connection.h"
-#include "output/reporter.h"
 
 namespace output {
 
@@ -25,16 +25,18 @@ public:
         pa_buffer_attr buffer;
         pa_stream_flags_t flags;
     };
-    // Asks the server for a new stream, in place of any other; false, with the reason told to
-    // `report`, when it cannot even ask. `onWritable` is called on the main loop's thread
-    // whenever the server wants more.
-    bool Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data, Reporter& report);
+    // Asks the server for a new stream, in place of any other, on a connection that is ready;
+    // false, with the reason told, when it cannot even ask. One still being made in its place
+    // is left to the connection, which does not renew itself for it. `onWritable` is called on
+    // the main loop's thread whenever the server wants more.
+    bool Begin(const Settings& settings, pa_stream_request_cb_t onWritable, void* data);
     bool Has() const { return stream_ != nullptr; }
     // Asked for, and not yet made or refused by the server.
     bool Making() const;
     bool Ready() const;
-    // Gone from the server, or refused by it.
+    // Gone from the server, or refused by it; and libpulse's reason, as it was then.
     bool Failed() const;
+    const std::string& Failure() const { return failure_; }
     const pa_sample_spec& Spec() const { return spec_; }
     const pa_channel_map& Map() const { return map_; }
     // Gone from the server at once, with whatever it held; one still being made is left to
@@ -59,6 +61,7 @@ public:
     bool Drained() const { return drained_; }
 
 private:
+    void Release();
     void ForgetDrain();
     static void Changed(pa_stream* stream, void* self);
 
@@ -70,6 +73,7 @@ private:
     pa_channel_map map_{};
     pa_operation* drain_ = nullptr;
     bool drained_ = false;
+    std::string failure_;
 };
 
 }  // namespace output

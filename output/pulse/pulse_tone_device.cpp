@@ -62,13 +62,13 @@ struct PulseToneDevice::Device final : ConnectionWatcher {
     PulseConnection& link;
     ToneDevice& card;
     PulseStream stream{link, [](void* self) { static_cast<Device*>(self)->StreamChanged(); }, this};
-    Reporter report{"tone output"};
     ToneListener* listener = nullptr;
     WaveFormat wantedFormat;
     LoopBuffer wantedBuffer;  // of the last play, kept for the card
     LoopPlayback playback;    // read by Feed until a play or a stop
     std::uint32_t rate = 0;
     std::uint64_t play = 0;
+    std::uint64_t askedMark = 0;  // the server's answers when the play began to wait
     bool pending = false;  // the play waits for the server, and has not sounded
     bool onCard = false;   // the play went to the card
     PulseTimer linkTimeout{[](void* self) { static_cast<Device*>(self)->GiveUp(); }, this};
@@ -86,11 +86,11 @@ void PulseToneDevice::Device::Start(const WaveFormat& format, const LoopBuffer& 
     linkTimeout.Cancel();
     idleClose.Cancel();
     if (!Playable(format)) {
-        report.Report("cannot open the audio device", "only 8-bit PCM in one or two channels is supported");
+        link.Tell(ServerTrouble::NotTaken, "only 8-bit PCM in one or two channels is supported");
         Fail(ToneNews::What::NotOpened);
         return;
     }
-    const Route route = RouteFor(link.Reconnect(report));
+    const Route route = RouteFor(link.Reconnect());
     if (route == Route::Card) {
         ToCard();
         return;
@@ -104,6 +104,10 @@ void PulseToneDevice::Device::Start(const WaveFormat& format, const LoopBuffer& 
     link.StartTimer(linkTimeout, LinkTimeoutMicroseconds);
     if (route == Route::Server) {
         Link();
+    }
+    // A play that waits asks the server something, to tell later whether it said anything.
+    if (pending) {
+        askedMark = link.Ask();
     }
 }
 
@@ -142,6 +146,7 @@ void PulseToneDevice::Device::ServerChanged() {
             break;
         case ServerState::Refused:
             // Only now is it known that the card is the way.
+            link.Tell(ServerTrouble::Refused);
             ToCard();
             break;
         case ServerState::Connecting:
@@ -155,24 +160,27 @@ void PulseToneDevice::Device::StreamChanged() {
             Sound();
         }
     } else if (stream.Failed()) {
-        // Gone with its server: the next play opens it anew.
-        const std::string reason = link.Error();
+        // Refused, or gone with its server: the next play opens it anew. A play the card has
+        // taken over was told so, and a stopped stream takes no sound with it.
+        if (pending) {
+            link.Tell(ServerTrouble::NotTaken, stream.Failure());
+        } else if (!onCard && !Finished(playback)) {
+            link.Tell(ServerTrouble::Gone, stream.Failure());
+        }
         stream.Close();
         if (pending) {
-            report.Report("cannot open the audio device", reason);
             Fail(ToneNews::What::NotOpened);
         }
     }
 }
 
-// A stream for the waiting play: the one there is, once the server has made it.
+// A stream for the waiting play: the one there is, once the server has made it. One of
+// another rate gives way to a new one on the same connection.
 void PulseToneDevice::Device::Link() {
-    if (stream.Has() && stream.Spec().rate != rate) {
-        stream.Close();
-    }
-    if (stream.Ready()) {
+    const bool fits = stream.Has() && stream.Spec().rate == rate;
+    if (fits && stream.Ready()) {
         Sound();
-    } else if (!stream.Making() && !stream.Begin(ToneStream(rate), &Device::OnWritable, this, report)) {
+    } else if (!(fits && stream.Making()) && !stream.Begin(ToneStream(rate), &Device::OnWritable, this)) {
         Fail(ToneNews::What::NotOpened);
     }
 }
@@ -182,12 +190,12 @@ void PulseToneDevice::Device::Sound() {
     linkTimeout.Cancel();
     // Whatever is still queued is replaced from the server's read position on.
     if (Feed(BytesFor(rate, QueueMilliseconds), PA_SEEK_RELATIVE_ON_READ) == 0) {
-        report.Report("cannot play", link.Error());
+        link.Tell(ServerTrouble::NotTaken);
         Fail(ToneNews::What::NotWritten);
         return;
     }
     stream.Uncork();
-    report.Forget();
+    link.Back();
     Tell(ToneNews::What::Sounding);
 }
 
@@ -195,9 +203,8 @@ void PulseToneDevice::Device::GiveUp() {
     if (!pending) {
         return;
     }
-    report.Report("cannot open the audio device", link.State() == ServerState::Ready
-                                                      ? "the sound server has not made the stream in time"
-                                                      : "the sound server does not answer");
+    const bool answering = link.State() == ServerState::Ready && link.AnsweredSince(askedMark);
+    link.Tell(answering ? ServerTrouble::NoStream : ServerTrouble::Silent);
     // A stream still being made stays, for the next play.
     Fail(ToneNews::What::NotOpened);
 }

@@ -7,16 +7,16 @@ ServerState PulseVerdict::Settle() {
         return ServerState::Refused;
     }
     const MainloopLock lock = link_->Lock();
-    if (link_->Reconnect(report_) == ServerState::Connecting) {
-        link_->WaitUntil([this] { return link_->State() != ServerState::Connecting; });
+    if (link_->Reconnect() != ServerState::Connecting) {
+        return link_->State();
     }
-    const ServerState state = link_->State();
-    if (state == ServerState::Refused) {
-        report_.Report("cannot connect to the sound server", link_->Error());
-    } else if (state == ServerState::Ready) {
-        report_.Forget();
+    link_->WaitUntil([this] { return link_->State() != ServerState::Connecting; });
+    switch (link_->State()) {
+        case ServerState::Refused: link_->Tell(ServerTrouble::Refused); break;
+        case ServerState::Connecting: link_->Tell(ServerTrouble::Silent); break;
+        case ServerState::Ready: break;
     }
-    return state;
+    return link_->State();
 }
 
 }  // namespace output

@@ -7,7 +7,8 @@
 
 namespace output {
 
-// The connection's state for the sound files' thread, which may wait for it to settle.
+// The connection's state for the sound files' thread, which may wait for it to settle; a
+// server that refuses or does not answer is told.
 class PulseVerdict final : public ServerVerdict {
 public:
     explicit PulseVerdict(std::shared_ptr<PulseConnection> link) : link_(std::move(link)) {}
@@ -16,7 +17,6 @@ public:
 
 private:
     std::shared_ptr<PulseConnection> link_;
-    Reporter report_{"sound files"};
 };
 
 }  // namespace output

@@ -24,8 +24,8 @@ TEST = (296, 48, 49, 17)
 CHANNEL1_UP_ARROW = (16 + 8 + 97 - 12, 208 + 40, 12, 12)
 ARROW_RESTARTS = 5
 BOX_TITLE = "Output Error"
-# The program's reporters: "<prefix>: <what>: <reason>".
-REASON_LINE = re.compile(r"^(tone output|sound files): .+: .+$", re.MULTILINE)
+# The program's lines about its sound, "tonegen: <line>", and the card's own, "<part>: <what>: <reason>".
+REASON_LINE = re.compile(r"^(tonegen|tone output|sound files): .+$", re.MULTILINE)
 # Generous: only a window that never comes back runs into these.
 HANDLED_TIMEOUT = 30.0
 BOX_OR_REASON_TIMEOUT = 10.0

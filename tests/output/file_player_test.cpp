@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -193,7 +194,7 @@ TEST_F(FilePlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
         player->PlayOnce(file);
         ASSERT_TRUE(Eventually([&] { return errors.Lines() >= 2; }));
         EXPECT_EQ(errors.Lines(), 2) << errors.Text();
-        EXPECT_NE(errors.Text().find("sound files: cannot connect to the sound server: Connection refused"),
+        EXPECT_NE(errors.Text().find("tonegen: no sound server at " + std::string(std::getenv("PULSE_SERVER"))),
                   std::string::npos)
             << errors.Text();
     }

@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "output/pulse/pulse_tone_device.h"
 #include "output/wave_output.h"
+#include "tests/output/recording_card.h"
 #include "tests/support/fake_devices.h"
 #include "tests/support/scoped_env.h"
 
@@ -82,7 +79,6 @@ TEST_F(FileRouteTest, EachPlayGoesWhereTheServersStateSays) {
         {"server refuses", ServerState::Refused, true, {}, {"open", "write", "close"}},
         {"server silent", ServerState::Connecting, false, {}, {}},
     };
-    testing::internal::CaptureStderr();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serverLog.clear();
@@ -94,7 +90,6 @@ TEST_F(FileRouteTest, EachPlayGoesWhereTheServersStateSays) {
         EXPECT_EQ(serverLog, c.expectedServer);
         EXPECT_EQ(cardLog, c.expectedCard);
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("does not answer"), std::string::npos);
 }
 
 // A new play on the open output replaces its sound there; another output takes over only
@@ -113,41 +108,12 @@ TEST_F(FileRouteTest, ANewPlayStaysOnTheOpenOutputUnlessTheRouteChanged) {
     EXPECT_EQ(cardLog, (fakes::Log{"open", "open"}));
 }
 
-// The card as the tone's server device hands to it: what it is asked, kept for another thread.
-class RecordingCard final : public output::ToneDevice {
-public:
-    void Listen(output::ToneListener*) override {}
-    void Play(const output::WaveFormat&, const output::LoopBuffer&, std::uint64_t play) override {
-        std::lock_guard lock(mutex_);
-        plays_.push_back(play);
-        changed_.notify_all();
-    }
-    void Stop() override {
-        std::lock_guard lock(mutex_);
-        ++stops_;
-    }
-    bool WaitForPlay(std::uint64_t play) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return !plays_.empty() && plays_.back() == play; });
-    }
-    int Stops() {
-        std::lock_guard lock(mutex_);
-        return stops_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::uint64_t> plays_;
-    int stops_ = 0;
-};
-
 // No server at all: each play of the tone reaches the card, found out on the server's thread
 // after the call has returned.
 TEST(ToneRoute, WhereTheServerRefusesTheToneGoesToTheCard) {
     const testsupport::ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/tonegen-test-socket");
-    auto cardOwned = std::make_unique<RecordingCard>();
-    RecordingCard& card = *cardOwned;
+    auto cardOwned = std::make_unique<testsupport::RecordingCard>();
+    testsupport::RecordingCard& card = *cardOwned;
     testing::internal::CaptureStderr();
     {
         output::PulseToneDevice tone(std::make_shared<output::PulseConnection>(), std::move(cardOwned));

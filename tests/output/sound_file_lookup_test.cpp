@@ -73,7 +73,10 @@ TEST_P(SoundFileLookupTest, PlaysTheFirstFileFound) {
     }
 
     if (GetParam().heard == Nowhere) {
-        EXPECT_NE(errors.find(std::string(FileName) + "\": missing file"), std::string::npos) << errors;
+        // Every folder looked in by name, the working one too.
+        EXPECT_EQ(errors, "tonegen: cannot play \"" + std::string(FileName) +
+                              "\": missing file (No such file or directory; looked in " + folders[0].string() + ", " +
+                              folders[1].string() + ", " + folders[2].string() + "); sounding the alert\n");
         EXPECT_FALSE(SoundOnly(capture.Bytes()).empty()) << "the alert sounds";
     } else {
         EXPECT_EQ(errors, "");

@@ -10,6 +10,7 @@
 #include "output/sound_system.h"
 #include "tests/output/flac_files.h"
 #include "tests/output/sound_files.h"
+#include "tests/output/stderr_capture.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -97,5 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Unplayable{"CutOffWav", CutOffWav, "holds no sound"},
                       Unplayable{"Unreadable", Unreadable, "Permission denied"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A missing file pressed again and again: the alert each time, its path told once.
+TEST(MissingFileTest, IsToldOnceHoweverOftenItIsPressed) {
+    const TempFolder folder("missing_file");
+    const fs::path missing = folder / "TEST.wav";
+    PulseCapture capture;
+    ASSERT_TRUE(capture.Started()) << "parec does not record from the test server";
+    output::SoundSystem sound;
+    const std::unique_ptr<output::SoundPlayer> player = sound.Player();
+    const StderrCapture errors;
+    for (int press = 0; press < 3; ++press) {
+        const std::size_t before = capture.Size();
+        player->PlayLooping(missing);
+        ASSERT_TRUE(capture.WaitFor([before](const Bytes& so_far) { return Ended(From(so_far, before)); }))
+            << "no alert at press " << press;
+    }
+    EXPECT_EQ(errors.Text(), "tonegen: cannot play \"" + missing.string() +
+                                 "\": missing file (No such file or directory); sounding the alert\n");
+}
 
 }  // namespace

@@ -48,24 +48,37 @@ private:
     bool stopped_;
 };
 
-// Freezes the test server, so that it is there but answers nothing, until resumed or
-// at the latest when destroyed.
-class ServerPause {
+// Holds up one of the test server's processes with the script's `hold` (it is there but does
+// nothing) until `release`d, or at the latest when destroyed.
+class ServerHold {
 public:
-    ServerPause() : paused_(RunServerScript("pause")) {}
-    ~ServerPause() { Resume(); }
-    ServerPause(const ServerPause&) = delete;
-    ServerPause& operator=(const ServerPause&) = delete;
+    ServerHold(const char* hold, const char* release) : release_(release), held_(RunServerScript(hold)) {}
+    ~ServerHold() { Release(); }
+    ServerHold(const ServerHold&) = delete;
+    ServerHold& operator=(const ServerHold&) = delete;
 
-    bool Paused() const { return paused_; }
-    void Resume() {
-        if (paused_) {
-            paused_ = !RunServerScript("resume");
+    bool Held() const { return held_; }
+    void Release() {
+        if (held_) {
+            held_ = !RunServerScript(release_);
         }
     }
 
 private:
-    bool paused_;
+    const char* release_;
+    bool held_;
+};
+
+// Freezes the test server's PulseAudio service, so that it is there but answers nothing.
+class ServerPause {
+public:
+    ServerPause() : hold_("pause", "resume") {}
+
+    bool Paused() const { return hold_.Held(); }
+    void Resume() { hold_.Release(); }
+
+private:
+    ServerHold hold_;
 };
 
 }  // namespace testsupport

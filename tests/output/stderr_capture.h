@@ -1,6 +1,7 @@
 // What the program writes on stderr, readable while it goes on: the player says why from its own thread.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,7 +13,10 @@ namespace testsupport {
 
 class StderrCapture {
 public:
-    StderrCapture() : file_(memfd_create("stderr", MFD_CLOEXEC)), saved_(dup(STDERR_FILENO)) {
+    // The saved descriptor is not handed on: a server a test starts meanwhile would hold the
+    // test's own standard error open after it ends.
+    StderrCapture()
+        : file_(memfd_create("stderr", MFD_CLOEXEC)), saved_(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
         dup2(file_, STDERR_FILENO);
     }
     ~StderrCapture() {

@@ -196,7 +196,9 @@ TEST_P(ToneDeviceTest, APlayWithNeitherServerNorCardIsToldNotOpenedWithTheReason
     EXPECT_TRUE(refused.WaitFor(1, What::NotOpened));
     alone->Stop();
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("tone output: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("tonegen: no sound server at unix:/nonexistent/pulse/native (from PULSE_SERVER)"),
+              std::string::npos)
+        << errors;
 }
 
 TEST_P(ToneDeviceTest, PlaysOnTheServersDefaultOutput) {

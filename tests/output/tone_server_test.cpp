@@ -64,7 +64,7 @@ TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
             device->Stop();
             return refused;
         }));
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: "), std::string::npos);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("tonegen: no sound server at "), std::string::npos);
 
         ASSERT_TRUE(outage.Restart());
         ASSERT_NO_FATAL_FAILURE(ExpectPlayHeard(*device, news, block, ++play));
@@ -125,7 +125,7 @@ TEST(ToneDeviceSilentServerTest, CallsReturnWhileItIsFrozenAndThePlayAfterIsHear
     // Answering again, after what it held back.
     ASSERT_TRUE(Eventually([] { return std::system("pactl info >/dev/null 2>&1") == 0; }));
     EXPECT_TRUE(returned) << "the calls waited on the frozen server";
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("tone output: cannot open the audio device"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(" does not answer; no sound until it does"),
               std::string::npos);
 
     EXPECT_TRUE(Eventually([] { return SinkInputs().find("Tone Generator") == std::string::npos; }))

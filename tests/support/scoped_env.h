@@ -6,14 +6,19 @@
 
 namespace testsupport {
 
-// Sets an environment variable for one test and puts back what was there.
+// Sets an environment variable for one test, or unsets it for a null `value`, and puts back
+// what was there.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
         }
-        setenv(name, value, 1);
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
     }
     ~ScopedEnv() {
         if (old_) {

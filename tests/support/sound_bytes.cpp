@@ -40,6 +40,9 @@ Bytes SoundOnly(const Bytes& recording) {
 
 Bytes Sound(const Bytes& recording) {
     const auto first = std::find_if(recording.begin(), recording.end(), [](std::uint8_t b) { return b != Silence; });
+    if (first == recording.end()) {
+        return {};
+    }
     return Bytes(first, recording.begin() + static_cast<std::ptrdiff_t>(SoundEnd(recording)));
 }
 
