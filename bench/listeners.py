@@ -100,7 +100,7 @@ class FifoListener:
     device is opened and its first buffers filled. On a close alsa-lib flushes the file pcm's
     last buffer, which a card would drop; it comes after the stop and is no part of a figure."""
 
-    # How SDL opens the device for the sound files; the FIFO's name holds it, so that any other
+    # How the program opens the card; the FIFO's name holds it, so that any other
     # format makes alsa-lib write to another file, which the run reports.
     RATE, CHANNELS, FORMAT, SAMPLE_BYTES = 22050, 2, "S16_LE", 2
     FRAME_BYTES = CHANNELS * SAMPLE_BYTES
@@ -204,7 +204,7 @@ class FifoListener:
 
 
 def alsa_listener(folder, env):
-    """A FifoListener in `folder` that the program in `env` plays to through SDL's ALSA driver:
+    """A FifoListener in `folder` that the program in `env` plays to through alsa-lib:
     a home of its own whose .asoundrc makes the default pcm the FIFO, and no server to be found,
     as the PulseAudio socket named does not exist."""
     listener = FifoListener(folder)

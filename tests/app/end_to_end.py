@@ -20,6 +20,8 @@ SECOND_STEREO = RATE * 2
 LOOP_BYTES = RATE * 10
 PI_APPROX = struct.unpack("<f", struct.pack("<f", 3.1416))[0]
 TIMEOUT = 30.0
+# alsa-lib's configuration with no card, so a fallback to the card reaches none of the machine's.
+NO_CARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "no_card.conf")
 
 
 def fail(message):
@@ -176,7 +178,7 @@ def check_tone(captured, loop):
 def main():
     program, sound_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
     xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="pulseaudio")
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", ALSA_CONFIG_PATH=NO_CARD)
     app = subprocess.Popen([program], cwd=sound_dir, env=env)
     try:
         menu = window_origin(env, "MENU")

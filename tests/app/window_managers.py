@@ -6,7 +6,7 @@ generator window; and a minimised window brought back, raised and active, by the
 opens it.
 
 Usage: window_managers.py PROGRAM SOUND_DIR WM SCALE   (WM: openbox or xfwm4; SCALE: a whole
-number for QT_SCALE_FACTOR). Needs no sound server: the program plays into SDL's dummy driver."""
+number for QT_SCALE_FACTOR). Needs no sound server, nor a card: the program's sound reaches none."""
 
 import os
 import re
@@ -209,7 +209,7 @@ def main():
         manager = app = None
         try:
             manager = start_window_manager(wm, env)
-            app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale), SDL_AUDIODRIVER="dummy",
+            app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale), ALSA_CONFIG_PATH=session.NO_CARD,
                            PULSE_SERVER="unix:" + home + "/no-server")
             app = subprocess.Popen([program], cwd=sound_dir, env=app_env)
             display = Display(env)
