@@ -146,7 +146,11 @@ void AlsaPcm::Drop() {
 void AlsaPcm::Wait(int wake, int timeoutMs) {
     const std::size_t card = polls_.size() - 1;
     polls_[card] = {wake, POLLIN, 0};
-    poll(polls_.data(), polls_.size(), timeoutMs);
+    if (poll(polls_.data(), polls_.size(), timeoutMs) > 0) {
+        // A plugin's own descriptor is taken in here, so the next poll waits again.
+        unsigned short events = 0;
+        snd_pcm_poll_descriptors_revents(pcm_, polls_.data(), static_cast<unsigned>(card), &events);
+    }
 }
 
 }  // namespace output

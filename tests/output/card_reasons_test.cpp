@@ -1,8 +1,10 @@
-// The card through alsa-lib when the machine is slow, and when the card cannot be had: busy
-// with another program, or not there. Its own card, made of alsa-lib's file and null plugins.
+// The card through alsa-lib when the machine is slow, when the card cannot be had (busy with
+// another program, or not there), and when it goes away while it plays. Its own card, made of
+// alsa-lib's file and null plugins.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -143,5 +145,52 @@ INSTANTIATE_TEST_SUITE_P(
         Unavailable{"NotThere", "there is no such card", [](AlsaFileSink&, auto& missing) { missing.emplace(); },
                     [](AlsaFileSink&, auto& missing) { missing.reset(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// SIGPIPE ignored for a test, as a write to a pipe with no reader would otherwise end it.
+class NoSigpipe {
+public:
+    NoSigpipe() : old_(std::signal(SIGPIPE, SIG_IGN)) {}
+    ~NoSigpipe() { std::signal(SIGPIPE, old_); }
+    NoSigpipe(const NoSigpipe&) = delete;
+    NoSigpipe& operator=(const NoSigpipe&) = delete;
+
+private:
+    void (*old_)(int);
+};
+
+class CardGoneTest : public ::testing::Test, protected WithCard<>, protected Refused {
+protected:
+    const NoSigpipe noSigpipe;
+};
+
+// The card goes away under the sounding tone: the play is told it is no longer written, the
+// reason is said once, and once the card is back the next ▶ opens it anew, heard from its start.
+TEST_F(CardGoneTest, UnderThePlayingToneIsToldAndTheNextPlayOpensItAnew) {
+    const Bytes block = testsupport::NoisyBlock(engine::PcmBlockBytes, 24);
+    tone->Play(FormatFor(OutputMode::Stereo), tonedevices::LoopOf(block), 1);
+    ASSERT_TRUE(news.WaitFor(1, What::Sounding));
+    ASSERT_TRUE(card.WaitFor([](const Samples& so_far) { return SoundFrom(so_far).size() >= AlsaFileSink::Rate; }));
+    {
+        const testsupport::StderrCapture errors;
+        card.Unplug();
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            const auto all = news.All();
+            return all.back().play == 1 && all.back().what == What::NotWritten;
+        })) << "the play was not told";
+        EXPECT_EQ(Occurrences(errors.Text(), "tone output: the sound device went away: the card went away"), 1u)
+            << errors.Text();
+    }
+
+    card.Plug();
+    const Samples expected = AsCardSamples(testsupport::AsHeard(tonedevices::Prefix(block, AlsaFileSink::Rate / 10), 2));
+    const std::size_t before = card.Size();
+    tone->Play(FormatFor(OutputMode::Stereo), tonedevices::LoopOf(block), 2);
+    EXPECT_TRUE(news.WaitFor(2, What::Sounding));
+    ASSERT_TRUE(card.WaitFor([&](const Samples& so_far) { return so_far.size() >= before + expected.size(); }));
+    tone->Stop();
+    const Samples samples = card.Samples();
+    EXPECT_EQ(SameFor(expected, Samples(samples.begin() + static_cast<std::ptrdiff_t>(before), samples.end())),
+              static_cast<std::ptrdiff_t>(expected.size()));
+}
 
 }  // namespace

@@ -24,10 +24,6 @@ constexpr auto Restart = std::chrono::milliseconds(100);
 
 AlsaFileSink::AlsaFileSink(Clients clients) : pipe_(folder_ / "card"), lock_(folder_ / "card.lock") {
     mkfifo(pipe_.c_str(), 0600);
-    // Read and write, so the reader never sees the end of the pipe between two opens.
-    fd_ = open(pipe_.c_str(), O_RDWR | O_CLOEXEC);
-    // A page, as little as a card holds: what was written is soon heard.
-    fcntl(fd_, F_SETPIPE_SZ, PipeBytes);
     const std::filesystem::path config = folder_ / "asound.conf";
     std::ofstream out(config);
     const std::string file = "{ type file slave { pcm { type null } } file \"" + pipe_.string() + "\" format \"raw\" }";
@@ -43,17 +39,31 @@ AlsaFileSink::AlsaFileSink(Clients clients) : pipe_(folder_ / "card"), lock_(fol
     }
     out.close();
     config_.emplace("ALSA_CONFIG_PATH", config.c_str());
-    reader_ = std::thread([this] { Read(); });
+    Plug();
 }
 
 AlsaFileSink::~AlsaFileSink() {
     LetGo();
+    Unplug();
+}
+
+void AlsaFileSink::Plug() {
+    // Read and write, so the reader never sees the end of the pipe between two opens.
+    fd_ = open(pipe_.c_str(), O_RDWR | O_CLOEXEC);
+    // A page, as little as a card holds: what was written is soon heard.
+    fcntl(fd_, F_SETPIPE_SZ, PipeBytes);
+    stopping_ = false;
+    reader_ = std::thread([this] { Read(); });
+}
+
+void AlsaFileSink::Unplug() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     reader_.join();
     close(fd_);
+    fd_ = -1;
 }
 
 // As a card does: a piece every 10 ms of the stream's time, at the real rate.

@@ -49,6 +49,10 @@ public:
     // Another program has the card (true) until Let go; false if a client of ours has it.
     bool Hold();
     void LetGo();
+    // The card goes away, as one unplugged does: the pipe has no reader, and a write to it
+    // fails (with SIGPIPE ignored). Plug brings it back.
+    void Unplug();
+    void Plug();
 
 private:
     void Read();
