@@ -96,9 +96,10 @@ void AlsaOutput::Card::Answer(Writer& w, std::uint64_t request) {
             w.quietSince = Clock::now();
         }
     }
+    const bool opened = w.pcm != nullptr;
     std::unique_lock lock(mutex);
-    open = w.pcm != nullptr;
-    lost = lost && !open;
+    open = opened;
+    lost = lost && !opened;
     const auto later = std::find_if(waiting.begin(), waiting.end(), [&](const auto& a) { return a.first > request; });
     std::vector<std::pair<std::uint64_t, AlsaOutput::Answer>> due(std::make_move_iterator(waiting.begin()),
                                                                   std::make_move_iterator(later));
@@ -106,7 +107,7 @@ void AlsaOutput::Card::Answer(Writer& w, std::uint64_t request) {
     lock.unlock();
     w.done = request;
     for (auto& [number, answer] : due) {
-        answer(open, why);
+        answer(opened, why);
     }
 }
 
