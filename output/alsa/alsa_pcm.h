@@ -23,8 +23,10 @@ class AlsaPcm {
 public:
     static constexpr unsigned Rate = engine::SampleRate;  // frames per second
     static constexpr unsigned Channels = 2;
-    static constexpr snd_pcm_uframes_t PeriodFrames = 512;  // 23 ms
-    static constexpr unsigned Periods = 4;                   // 93 ms in the card
+    // 12 ms; four in the card, 46 ms: a change is heard that soon, and a writer held up for
+    // less than that is not heard at all.
+    static constexpr snd_pcm_uframes_t PeriodFrames = 256;
+    static constexpr unsigned Periods = 4;
 
     // What a write came to.
     enum class Outcome {

@@ -68,7 +68,7 @@ TEST_P(CardPaceTest, APlayFromRestPutsNoSilenceBeforeTheTone) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, CardPaceTest,
                          ::testing::Values(Pace{"AsBuilt", {}},
-                                           // slower than the card's period of 23 ms
+                                           // slower than the card's period of 12 ms
                                            Pace{"SlowerThanTheCard", std::chrono::milliseconds(30)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
