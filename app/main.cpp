@@ -18,7 +18,7 @@
 namespace {
 
 void RunProgram(QApplication& app) {
-    // The sound server where there is one; SDL's drivers elsewhere.
+    // The sound server where there is one; the card through alsa-lib elsewhere.
     output::SoundSystem sound;
     output::Program program(
         {sound.Tone(), sound.Player({app::InstalledDataFolder()}), std::make_unique<output::HeapAllocator>()});

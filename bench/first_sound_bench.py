@@ -53,7 +53,7 @@ def main():
     parser.add_argument("program")
     parser.add_argument("sound_dir")
     parser.add_argument("--presses", type=int, default=10)
-    parser.add_argument("--alsa", action="store_true", help="no sound server: SDL's ALSA driver into a FIFO")
+    parser.add_argument("--alsa", action="store_true", help="no sound server: the card through alsa-lib, into a FIFO")
     args = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="tonegen-first-sound.")
@@ -84,7 +84,7 @@ def measure(args, env, listener, errors_file):
             wait_for("the greeting", listener.heard_anything, 10)
         except xsession.Failure:
             if args.alsa and listener.others():
-                raise xsession.Failure("SDL opened the device in another format: " + ", ".join(listener.others()))
+                raise xsession.Failure("the card was opened in another format: " + ", ".join(listener.others()))
             raise
         wait_for("the greeting to end", lambda: silent_for(listener, QUIET_BEFORE_PRESS), 30)
         for _ in range(args.presses):

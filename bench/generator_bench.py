@@ -37,8 +37,8 @@ def summary(latencies):
 
 
 def prepare(scratch, alsa):
-    """The program's environment and its listener, in the folder `scratch`: with `alsa` SDL's
-    ALSA driver into a FIFO, else the test server PULSE_SERVER points at."""
+    """The program's environment and its listener, in the folder `scratch`: with `alsa` the card
+    through alsa-lib, into a FIFO, else the test server PULSE_SERVER points at."""
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
     # A runtime folder of its own, as a desktop session has; empty, so no PipeWire is found in it.
     runtime = os.path.join(scratch, "runtime")

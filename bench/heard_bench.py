@@ -12,7 +12,7 @@ the old pacat.
 
 Usage: heard_bench.py PROGRAM SOUND_DIR [--presses N] [--changes N] [--alsa]
 With a sound server as first_sound_bench.py (PULSE_SERVER, the sink "cap" in u8, 22,050 Hz,
-stereo, whose bytes arrive exact); with --alsa on SDL's ALSA driver into a FIFO, ▶ → heard only."""
+stereo, whose bytes arrive exact); with --alsa on the card through alsa-lib, into a FIFO, ▶ → heard only."""
 
 import argparse
 import os
@@ -106,7 +106,7 @@ def main():
     parser.add_argument("sound_dir")
     parser.add_argument("--presses", type=int, default=10)
     parser.add_argument("--changes", type=int, default=10)
-    parser.add_argument("--alsa", action="store_true", help="no sound server: SDL's ALSA driver into a FIFO")
+    parser.add_argument("--alsa", action="store_true", help="no sound server: the card through alsa-lib, into a FIFO")
     args = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="tonegen-heard.")

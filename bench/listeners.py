@@ -100,7 +100,7 @@ class FifoListener:
     device is opened and its first buffers filled. On a close alsa-lib flushes the file pcm's
     last buffer, which a card would drop; it comes after the stop and is no part of a figure."""
 
-    # How SDL opens the device for the sound files; the FIFO's name holds it, so that any other
+    # How the program opens the card; the FIFO's name holds it, so that any other
     # format makes alsa-lib write to another file, which the run reports.
     RATE, CHANNELS, FORMAT, SAMPLE_BYTES = 22050, 2, "S16_LE", 2
     FRAME_BYTES = CHANNELS * SAMPLE_BYTES
@@ -109,12 +109,14 @@ class FifoListener:
     UNDERRUN = 0.05  # seconds with nothing to consume: the stream has ended
     SOUND = re.compile(rb"[^\x00]")
 
-    def __init__(self, folder):
+    def __init__(self, folder, pipe_bytes=4096):
         self.folder = folder
+        self.wanted_pipe_bytes = pipe_bytes
         self.fifo = os.path.join(folder, "pcm-%d-%d-%s" % (self.RATE, self.CHANNELS, self.FORMAT))
         os.mkfifo(self.fifo, 0o600)
         self.data = bytearray()
         self.segments = []  # (first byte, time it was consumed): one per stream opened
+        self.gaps = []  # when the stream went on after a moment with too little to consume
         self.last_sound = 0.0
         self.lock = threading.Lock()
         self.stopping = False
@@ -130,8 +132,10 @@ class FifoListener:
     def start(self):
         # Read and write ends both held, so a writer's open never blocks and its close is no EOF.
         self.fd = os.open(self.fifo, os.O_RDWR | os.O_NONBLOCK)
-        # The smallest pipe, a page: the writer runs at most that far ahead of the "card".
-        fcntl.fcntl(self.fd, fcntl.F_SETPIPE_SZ, 4096)
+        # By default the smallest pipe, a page: the writer runs at most that far ahead of the
+        # "card". A one-page pipe takes a write only once the reader has emptied it, so a reader
+        # that counts gaps wants more pages.
+        fcntl.fcntl(self.fd, fcntl.F_SETPIPE_SZ, self.wanted_pipe_bytes)
         self.pipe_bytes = fcntl.fcntl(self.fd, fcntl.F_GETPIPE_SZ)
         self.thread = threading.Thread(target=self._consume, daemon=True)
         self.thread.start()
@@ -147,6 +151,11 @@ class FifoListener:
                     self.segments.append((len(self.data), began))
                 starved_since = None
             due = int((time.monotonic() - began) * self.RATE_BYTES) - consumed
+            # A reader held up itself asks no more than a writer blocked on the pipe surely left
+            # in it; its clock slips instead, as a card's never does, so no gap is the writer's.
+            if due > self.pipe_bytes // 2:
+                began += (due - self.pipe_bytes // 2) / self.RATE_BYTES
+                due = self.pipe_bytes // 2
             if due < self.PIECE:
                 time.sleep((self.PIECE - due) / self.RATE_BYTES)
                 continue
@@ -155,6 +164,9 @@ class FifoListener:
             except BlockingIOError:
                 got = b""
             if got:
+                if starved_since is not None:
+                    with self.lock:
+                        self.gaps.append(time.monotonic())
                 starved_since = None
                 with self.lock:
                     self.data += got
@@ -203,11 +215,11 @@ class FifoListener:
             self.pipe_bytes, self.pipe_bytes / self.RATE_BYTES * 1000)
 
 
-def alsa_listener(folder, env):
-    """A FifoListener in `folder` that the program in `env` plays to through SDL's ALSA driver:
+def alsa_listener(folder, env, pipe_bytes=4096):
+    """A FifoListener in `folder` that the program in `env` plays to through alsa-lib:
     a home of its own whose .asoundrc makes the default pcm the FIFO, and no server to be found,
     as the PulseAudio socket named does not exist."""
-    listener = FifoListener(folder)
+    listener = FifoListener(folder, pipe_bytes)
     home = os.path.join(folder, "home")
     os.mkdir(home)
     with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:

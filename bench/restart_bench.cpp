@@ -1,5 +1,5 @@
 // What a tone restart costs the user-interface thread, on each tone device: straight on the
-// sound server, and through SDL on its dummy driver. The PulseAudio rows
+// sound server, and on the card through alsa-lib, a file pcm read at the real rate. The PulseAudio rows
 // are skipped when no server is reachable (run them under tests/support/pulse-server with
 // PULSE_SERVER pointing at it). Times are wall-clock time of the calling thread; "restarts"
 // is restarts per second.
@@ -15,8 +15,9 @@
 #include "engine/tone_ranges.h"
 #include "output/program.h"
 #include "output/pulse/pulse_tone_device.h"
-#include "output/sdl/sdl_tone_device.h"
+#include "output/alsa/alsa_tone_device.h"
 #include "tests/output/tone_devices.h"
+#include "tests/support/alsa_file_sink.h"
 #include "tests/support/played_block.h"
 #include "tests/support/stand_ins.h"
 
@@ -30,15 +31,15 @@ const engine::ToneSettings DefaultTones{
     {engine::DefaultFrequency2, engine::DefaultAmplitude, engine::WaveKind::Sine},
     OutputMode::Stereo};
 
-enum class Device { Server, SdlDummy };
+enum class Device { Server, Card };
 
 std::unique_ptr<output::ToneDevice> Make(Device device) {
     if (device == Device::Server) {
         return std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>(),
                                                          std::make_unique<testsupport::NoCard>());
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    return std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>());
+    static testsupport::AlsaFileSink card;
+    return std::make_unique<output::AlsaToneDevice>(std::make_shared<output::AlsaOutput>());
 }
 
 void CountRestarts(benchmark::State& state) {
@@ -108,11 +109,11 @@ void WholeRestart(benchmark::State& state, Device device, bool alternateModes) {
 
 BENCHMARK_CAPTURE(WholeRestart, server_same_mode, Device::Server, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WholeRestart, server_mode_change, Device::Server, true)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WholeRestart, sdl_dummy_same_mode, Device::SdlDummy, false)
+BENCHMARK_CAPTURE(WholeRestart, card_same_mode, Device::Card, false)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DeviceRestart, server, Device::Server, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DeviceRestart, server_mode_change, Device::Server, true)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DeviceRestart, sdl_dummy, Device::SdlDummy, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeviceRestart, card, Device::Card, false)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

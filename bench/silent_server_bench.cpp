@@ -1,6 +1,6 @@
 // What a play and an arrow click cost the user-interface thread while the sound server is
 // there but answers nothing (frozen with SIGSTOP), on the devices the program uses: the
-// server's, with SDL behind it. Needs TONEGEN_TEST_SERVER_SCRIPT and TONEGEN_TEST_SERVER_DIR
+// server's, with the card behind it. Needs TONEGEN_TEST_SERVER_SCRIPT and TONEGEN_TEST_SERVER_DIR
 // (scripts/bench sets them), else it skips. Times are wall-clock time of the calling thread.
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 and ❚❚ while its generator window is pinged as a window manager does (_NET_WM_PING), on each
 of: a healthy PulseAudio and PipeWire; a PipeWire whose WirePlumber was ended; a PipeWire whose
 daemon is stopped (SIGSTOP) under a live pipewire-pulse; a stopped PulseAudio; and a refused
-connection, where the program falls back to SDL's ALSA driver (a private alsa-lib file pcm into
-a FIFO read at the stream's rate, as first_sound_bench.py --alsa does). Each server is started
+connection, where the program falls back to the card through alsa-lib (a private file pcm
+into a FIFO read at the stream's rate, as first_sound_bench.py --alsa does). Each server is started
 for its run alone, and the fault brought about after the generator window is up, before ▶.
 Also the program's streams left on the server 1 s after ❚❚; a stopped server is let go on
 then, and listed a second later, so that it can answer and the program can take its streams away.
@@ -36,7 +36,7 @@ FAULTS = {
     "PipeWire without WirePlumber": ("pipewire", "end-session-manager", None),
     "PipeWire daemon stopped": ("pipewire", "freeze-daemon", "thaw-daemon"),
     "PulseAudio stopped": ("pulse", "pause", "resume"),
-    "refused (SDL on ALSA)": (None, None, None),
+    "refused (the card through alsa-lib)": (None, None, None),
 }
 
 

@@ -12,7 +12,7 @@ enum class ServerState {
 // Where a sound goes.
 enum class Route {
     Server,
-    Card,  // SDL's default device
+    Card,  // the card's default pcm, through alsa-lib
     Wait,  // until the server has answered one way or the other
 };
 

@@ -1,12 +1,12 @@
 #include "output/sound_system.h"
 
+#include "output/alsa/alsa_file_output.h"
+#include "output/alsa/alsa_tone_device.h"
 #include "output/file_route.h"
 #include "output/files/file_player.h"
 #include "output/pulse/pulse_file_output.h"
 #include "output/pulse/pulse_tone_device.h"
 #include "output/pulse/pulse_verdict.h"
-#include "output/sdl/sdl_file_output.h"
-#include "output/sdl/sdl_tone_device.h"
 
 namespace output {
 
@@ -14,18 +14,18 @@ SoundSystem::SoundSystem()
     : report_(std::make_shared<SoundReport>()),
       server_(std::make_shared<PulseConnection>(report_)),
       verdict_(std::make_shared<PulseVerdict>(server_)),
-      sdl_(std::make_shared<SdlOutput>()) {}
+      card_(std::make_shared<AlsaOutput>(std::chrono::microseconds{}, report_)) {}
 
 SoundSystem::~SoundSystem() = default;
 
 std::unique_ptr<ToneDevice> SoundSystem::Tone() {
-    return std::make_unique<PulseToneDevice>(server_, std::make_unique<SdlToneDevice>(sdl_));
+    return std::make_unique<PulseToneDevice>(server_, std::make_unique<AlsaToneDevice>(card_));
 }
 
 std::unique_ptr<SoundPlayer> SoundSystem::Player(std::vector<std::filesystem::path> fallbackFolders) {
     return std::make_unique<FilePlayer>(
         std::make_unique<FileRoute>(verdict_, std::make_unique<PulseFileOutput>(server_),
-                                    std::make_unique<SdlFileOutput>(sdl_)),
+                                    std::make_unique<AlsaFileOutput>(card_)),
         report_, std::move(fallbackFolders));
 }
 

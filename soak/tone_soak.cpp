@@ -3,7 +3,7 @@
 // the new block's first byte and that nothing else broke the sound: each inserted silence
 // or lost stretch is a gap. Prints the gaps and how long each change took to be heard.
 //
-// Usage: tone_soak [server|sdl] [SECONDS]   (PULSE_SERVER pointing at the test server)
+// Usage: tone_soak [server|card] [SECONDS]   (PULSE_SERVER pointing at the test server)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include "engine/tone.h"
 #include "output/program.h"
 #include "output/pulse/pulse_tone_device.h"
-#include "output/sdl/sdl_tone_device.h"
+#include "output/alsa/alsa_tone_device.h"
 #include "tests/support/played_block.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/sound_bytes.h"
@@ -119,10 +119,9 @@ int main(int argc, char* argv[]) {
     const std::string device = argc > 1 ? argv[1] : "server";
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
     std::unique_ptr<output::ToneDevice> tone;
-    if (device == "sdl") {
-        // SDL's own PulseAudio driver, to compare with the server's stream.
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-        tone = std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>());
+    if (device == "card") {
+        // The card's default pcm, which alsa-lib's pulse plugin takes to the same server.
+        tone = std::make_unique<output::AlsaToneDevice>(std::make_shared<output::AlsaOutput>());
     } else {
         tone = std::make_unique<output::PulseToneDevice>(std::make_shared<output::PulseConnection>(),
                                                          std::make_unique<testsupport::NoCard>());

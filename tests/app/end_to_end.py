@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_session import (RATE, SECOND_STEREO, STOP_HEARD_WITHIN_BYTES, TIMEOUT, Recorder, click,  # noqa: E402
+from program_session import (NO_CARD, RATE, SECOND_STEREO, STOP_HEARD_WITHIN_BYTES, TIMEOUT, Recorder, click,  # noqa: E402
                              fail, sine, sound_after, start_xvfb, wait_for, window_origin)
 
 LOOP_BYTES = RATE * 10
@@ -95,7 +95,7 @@ def check_tone(captured, loop):
 def main():
     program, sound_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
     xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="pulseaudio")
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", ALSA_CONFIG_PATH=NO_CARD)
     app = subprocess.Popen([program], cwd=sound_dir, env=env)
     try:
         menu = window_origin(env, "MENU")

@@ -126,7 +126,7 @@ def main():
             # Natively on Wayland: no X display to fall back on.
             app_env = {k: v for k, v in x_env.items() if k != "DISPLAY"}
             app_env.update(WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client",
-                           SDL_AUDIODRIVER="pulseaudio")
+                           ALSA_CONFIG_PATH=session.NO_CARD)
             log_path = os.path.join(runtime, "wayland.log")
             with open(log_path, "w") as log:
                 app = subprocess.Popen([program], cwd=sound_dir, env=app_env, stderr=log)

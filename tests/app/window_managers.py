@@ -7,7 +7,7 @@ opens it.
 
 Usage: window_managers.py PROGRAM SOUND_DIR WM SCALE   (WM: openbox, openbox-tall or xfwm4, the
 second openbox with a title bar far taller than the design's 30 pixels; SCALE: a whole number for
-QT_SCALE_FACTOR). Needs no sound server: the program plays into SDL's dummy driver."""
+QT_SCALE_FACTOR). Needs no sound server, nor a card: the program's sound reaches none."""
 
 import os
 import re
@@ -228,7 +228,7 @@ def main():
         manager = app = None
         try:
             manager = start_window_manager(wm, env)
-            app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale), SDL_AUDIODRIVER="dummy",
+            app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale), ALSA_CONFIG_PATH=session.NO_CARD,
                            PULSE_SERVER="unix:" + home + "/no-server")
             app = subprocess.Popen([program], cwd=sound_dir, env=app_env)
             display = Display(env)

@@ -111,7 +111,7 @@ def check_package(prefix, version):
         _, fields = run("dpkg-deb", "--field", deb, "Version", "Depends", "Recommends")
         print(fields.strip())
         for needed in ("Version: " + version, "fonts-ipafont-gothic", "sound-theme-freedesktop", "libqt6widgets6",
-                       "libsdl2-2.0", "libpulse0", "libsndfile1", "Recommends: qt6-wayland"):
+                       "libasound2", "libpulse0", "libsndfile1", "Recommends: qt6-wayland"):
             if needed not in fields:
                 fail("the package's control fields lack " + needed)
         unpacked = os.path.join(scratch, "unpacked")
@@ -133,7 +133,7 @@ def check_greeting(prefix):
     os.mkdir(elsewhere)
     stderr_path = os.path.join(scratch, "stderr")
     xvfb, display = session.start_xvfb()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="pulseaudio")
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", ALSA_CONFIG_PATH=session.NO_CARD)
     recorder = session.Recorder()
     app = None
     try:

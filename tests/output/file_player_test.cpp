@@ -20,6 +20,7 @@
 #include "tests/output/sound_server.h"
 #include "tests/output/stderr_capture.h"
 #include "tests/output/tone_devices.h"
+#include "tests/support/alsa_config.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -134,8 +135,8 @@ TEST(FilePlayerWithoutServerTest, SaysWhyAtEachTryAndPlaysOnceAServerAnswers) {
     std::unique_ptr<output::SoundPlayer> player;
     {
         const ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
-        // Nor any other device: SDL only on the server it cannot reach either.
-        const ScopedEnv noDevice("SDL_AUDIODRIVER", "pulseaudio");
+        // Nor any card.
+        const testsupport::NoAlsaCard noCard;
         const StderrCapture errors;
         sound.emplace();
         player = sound->Player();
@@ -188,8 +189,8 @@ TEST_F(FilePlayerServerRestartTest, TheNextPlayAfterARestartIsHeard) {
     ServerOutage outage;
     ASSERT_TRUE(outage.Stopped());
     {
-        // The refused server sends the play to SDL, here with no device of its own either.
-        const ScopedEnv noDevice("SDL_AUDIODRIVER", "pulseaudio");
+        // The refused server sends the play to the card, here with no card either.
+        const testsupport::NoAlsaCard noCard;
         const StderrCapture errors;
         player->PlayOnce(file);
         ASSERT_TRUE(Eventually([&] { return errors.Lines() >= 2; }));
@@ -250,7 +251,7 @@ std::set<std::string> ClientsOfOurStreams() {
 }  // namespace
 
 // The tone and a file at once are two streams of one client of the server, as a mixer shows
-// them, and nothing of SDL's runs beside libpulse.
+// them, and the card's writer does not run beside libpulse.
 TEST(OneClientTest, TheToneAndAFileAreTwoStreamsOfOneClient) {
     const TempFolder folder("one_client");
     const fs::path file = folder / "quiet.wav";
@@ -275,8 +276,7 @@ TEST(OneClientTest, TheToneAndAFileAreTwoStreamsOfOneClient) {
     EXPECT_EQ(count, 1u) << clients;
     EXPECT_EQ(ClientsOfOurStreams().size(), 1u) << SinkInputs();
     for (const std::string& name : ThreadNames()) {
-        EXPECT_NE(name.rfind("SDL", 0), 0u) << name;
-        EXPECT_NE(name, "PulseHotplug");
+        EXPECT_NE(name, "sound card");
     }
     player->Stop();
     tone->Stop();

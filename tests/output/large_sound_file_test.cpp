@@ -66,7 +66,7 @@ protected:
 
 // The test thread stands in for the event loop: it ticks, and plays the file between two ticks.
 TEST_P(LargeSoundFileTest, TheCallerKeepsRunningAndMemoryStaysSmall) {
-    // SDL and the sound server's connection take their memory at the first play, whatever the file.
+    // The sound server's connection takes its memory at the first play, whatever the file.
     player->PlayOnce(warmUpFile);
     ASSERT_TRUE(capture.WaitFor(Ended));
     const long before = StatusKb("VmRSS");

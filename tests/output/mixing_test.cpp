@@ -1,4 +1,4 @@
-// The arithmetic of the SDL device's mix: a many-channel file mixed down to stereo, and the
+// The arithmetic of the card's mix: a many-channel file mixed down to stereo, and the
 // files' ring under the tone.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "output/downmix.h"
-#include "output/sdl/sound_ring.h"
+#include "output/alsa/sound_ring.h"
 
 namespace {
 

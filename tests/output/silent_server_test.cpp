@@ -25,7 +25,7 @@ constexpr auto CallsReturnWithin = std::chrono::seconds(2);
 
 struct Start {
     const char* name;
-    bool playedBefore;  // SDL's audio is up and the server known; else the silence meets SDL's start
+    bool playedBefore;  // the server known before it falls silent; else the silence meets the first play
 };
 
 void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }

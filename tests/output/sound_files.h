@@ -19,7 +19,7 @@ inline constexpr std::size_t SquarePeriod = 50;   // samples
 inline constexpr std::size_t QuietSwing = 40;
 inline constexpr std::size_t LoudSwing = 90;
 inline constexpr std::size_t EndedAfterSilence = CaptureBytesPerSecond;
-// SDL's 8- to 16-bit conversion is off by one now and then; the swings differ by far more.
+// A converting path may be off by one now and then; the swings differ by far more.
 inline constexpr int LevelStep = 10;
 
 // A square wave, so each file's samples are easy to tell apart and never silent.

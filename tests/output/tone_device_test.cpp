@@ -1,4 +1,4 @@
-// The tone device (the server's stream, with SDL behind it) against a real PulseAudio or
+// The tone device (the server's stream, with the card behind it) against a real PulseAudio or
 // PipeWire server, heard through its sink's monitor.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/output/tone_devices.h"
+#include "tests/support/alsa_config.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/sound_bytes.h"
@@ -184,8 +185,7 @@ TEST_P(ToneDeviceTest, APlayOverAPlayingOneFollowsItWithoutAGap) {
 // is on standard error.
 TEST_P(ToneDeviceTest, APlayWithNeitherServerNorCardIsToldNotOpenedWithTheReason) {
     const ScopedEnv noServer("PULSE_SERVER", "unix:/nonexistent/pulse/native");
-    // SDL's own PulseAudio driver only, refused by the same address.
-    const ScopedEnv noCard("SDL_AUDIODRIVER", "pulseaudio");
+    const testsupport::NoAlsaCard noCard;
     NewsLog refused;
     const std::unique_ptr<ToneDevice> alone = GetParam().make();
     alone->Listen(&refused);

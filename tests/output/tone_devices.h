@@ -17,7 +17,7 @@
 
 #include "engine/pcm_block.h"
 #include "output/pulse/pulse_tone_device.h"
-#include "output/sdl/sdl_tone_device.h"
+#include "output/alsa/alsa_tone_device.h"
 #include "output/wave_output.h"
 #include "tests/output/news_log.h"
 #include "tests/output/sound_server.h"
@@ -46,7 +46,7 @@ struct Device {
 
 inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
 
-// The server's stream with SDL behind it, as the program pairs them, once the connection it
+// The server's stream with the card behind it, as the program pairs them, once the connection it
 // starts has settled: as in the program, whose connection starts long before the first play,
 // so a busy machine's slow first answer is not taken for a silent server.
 inline std::unique_ptr<output::ToneDevice> SettledToneDevice() {
@@ -59,7 +59,7 @@ inline std::unique_ptr<output::ToneDevice> SettledToneDevice() {
         return link->State() != output::ServerState::Connecting;
     });
     return std::make_unique<output::PulseToneDevice>(
-        link, std::make_unique<output::SdlToneDevice>(std::make_shared<output::SdlOutput>()));
+        link, std::make_unique<output::AlsaToneDevice>(std::make_shared<output::AlsaOutput>()));
 }
 
 inline const Device Devices[] = {

@@ -13,6 +13,7 @@
 
 #include "output/sound_system.h"
 #include "tests/output/tone_devices.h"
+#include "tests/support/alsa_config.h"
 #include "tests/support/pulse_capture.h"
 #include "tests/support/scoped_env.h"
 
@@ -42,8 +43,8 @@ void ExpectPlayHeard(ToneDevice& device, NewsLog& news, const Bytes& block, std:
 // The server goes away between two plays and comes back: the first play after that is heard.
 TEST(ToneDeviceServerRestartTest, ThePlayAfterTheServerRestartsIsHeard) {
     const Bytes block = NoisyBlock(engine::PcmBlockBytes, 11);
-    // SDL's own PulseAudio driver only: with the server gone, there is no card either.
-    const ScopedEnv noCard("SDL_AUDIODRIVER", "pulseaudio");
+    // With the server gone, there is no card either.
+    const testsupport::NoAlsaCard noCard;
     for (const Device& made : Devices) {
         SCOPED_TRACE(made.name);
         NewsLog news;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,36 +16,54 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t FrameBytes = AlsaFileSink::Channels * sizeof(std::int16_t);
 constexpr std::size_t PieceFrames = AlsaFileSink::Rate / 100;  // taken 10 ms at a time
 constexpr int PollMilliseconds = 20;
-constexpr int PipeBytes = 4096;
+constexpr int PipeBytes = AlsaFileSink::PipeFrames * FrameBytes;
 // A pause in the data this long is the device closed, or idle: the clock starts anew.
 constexpr auto Restart = std::chrono::milliseconds(100);
 
 }  // namespace
 
-AlsaFileSink::AlsaFileSink() : pipe_(folder_ / "card") {
+AlsaFileSink::AlsaFileSink(Clients clients) : pipe_(folder_ / "card"), lock_(folder_ / "card.lock") {
     mkfifo(pipe_.c_str(), 0600);
+    const std::filesystem::path config = folder_ / "asound.conf";
+    std::ofstream out(config);
+    const std::string file = "{ type file slave { pcm { type null } } file \"" + pipe_.string() + "\" format \"raw\" }";
+    if (clients == Clients::One) {
+        out << "pcm_hook_type.one_client { lib \"" TONEGEN_ONE_CLIENT_HOOK "\" }\n"
+               "pcm.!default {\n"
+               "    type hooks\n"
+               "    slave.pcm " << file << "\n"
+               "    hooks.0 { type one_client hook_args { lock \"" << lock_.string() << "\" } }\n"
+               "}\n";
+    } else {
+        out << "pcm.!default " << file << "\n";
+    }
+    out.close();
+    config_.emplace("ALSA_CONFIG_PATH", config.c_str());
+    Plug();
+}
+
+AlsaFileSink::~AlsaFileSink() {
+    LetGo();
+    Unplug();
+}
+
+void AlsaFileSink::Plug() {
     // Read and write, so the reader never sees the end of the pipe between two opens.
     fd_ = open(pipe_.c_str(), O_RDWR | O_CLOEXEC);
     // A page, as little as a card holds: what was written is soon heard.
     fcntl(fd_, F_SETPIPE_SZ, PipeBytes);
-    const std::filesystem::path config = folder_ / "asound.conf";
-    std::ofstream(config) << "pcm.!default {\n"
-                             "    type file\n"
-                             "    slave { pcm { type null } }\n"
-                             "    file \"" << pipe_.string() << "\"\n"
-                             "    format \"raw\"\n"
-                             "}\n";
-    config_.emplace("ALSA_CONFIG_PATH", config.c_str());
+    stopping_ = false;
     reader_ = std::thread([this] { Read(); });
 }
 
-AlsaFileSink::~AlsaFileSink() {
+void AlsaFileSink::Unplug() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     reader_.join();
     close(fd_);
+    fd_ = -1;
 }
 
 // As a card does: a piece every 10 ms of the stream's time, at the real rate.
@@ -114,6 +133,18 @@ bool AlsaFileSink::WaitUntilClosed() {
         }
     }
     return true;
+}
+
+bool AlsaFileSink::Hold() {
+    held_ = open(lock_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return held_ >= 0 && flock(held_, LOCK_EX | LOCK_NB) == 0;
+}
+
+void AlsaFileSink::LetGo() {
+    if (held_ >= 0) {
+        close(held_);
+        held_ = -1;
+    }
 }
 
 bool AlsaFileSink::DeviceOpen() const {

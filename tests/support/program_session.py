@@ -18,6 +18,8 @@ SECOND_STEREO = RATE * 2
 # The generator's π, rounded as its float is.
 PI_APPROX = struct.unpack("<f", struct.pack("<f", 3.1416))[0]
 TIMEOUT = 30.0
+# alsa-lib's configuration with no card, so a fallback to the card reaches none of the machine's.
+NO_CARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "no_card.conf")
 
 
 def fail(message):

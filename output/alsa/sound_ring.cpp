@@ -1,4 +1,4 @@
-#include "output/sdl/sound_ring.h"
+#include "output/alsa/sound_ring.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,8 +6,8 @@
 
 namespace output {
 
-// Signed 16-bit stereo sound on its way to a device's callback, in a ring of fixed size
-// made once, so the callback only copies. Belongs to the device and is touched only under
+// Signed 16-bit stereo sound on its way to the card's writer, in a ring of fixed size
+// made once, so the writer only copies. Belongs to the card's mix and is touched only under
 // its lock.
 class SoundRing {
 public:

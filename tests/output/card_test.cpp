@@ -1,81 +1,42 @@
-// No sound server: the program's own sound system refused by the server, playing through
-// SDL's real ALSA driver into a card made of alsa-lib's file and null plugins.
+// No sound server: the program's own sound system refused by the server, playing on the card
+// through alsa-lib, a card made of alsa-lib's file and null plugins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sndfile.h>
 
 #include "engine/pcm_block.h"
-#include "output/sound_system.h"
+#include "output/alsa/alsa_pcm.h"
 #include "output/wave_output.h"
-#include "tests/output/sound_server.h"
-#include "tests/output/tone_devices.h"
-#include "tests/support/alsa_file_sink.h"
-#include "tests/support/scoped_env.h"
-#include "tests/support/sound_bytes.h"
-#include "tests/support/temp_folder.h"
+#include "tests/output/card_rig.h"
 
 namespace {
 
+using namespace cardrig;
 using engine::OutputMode;
 using output::FormatFor;
-using testsupport::AlsaFileSink;
 using testsupport::Bytes;
 using What = output::ToneNews::What;
-using Samples = std::vector<std::int16_t>;
 
-// Each 8-bit sample x as the device is handed it.
-Samples AsDeviceSamples(const Bytes& bytes) {
-    Samples samples;
-    for (std::uint8_t b : bytes) {
-        samples.push_back(static_cast<std::int16_t>((b - 128) * 256));
-    }
-    return samples;
-}
-
-// From the first sound on.
-Samples SoundFrom(const Samples& samples, std::size_t from = 0) {
-    const auto first = std::find_if(samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end(),
-                                    [](std::int16_t s) { return s != 0; });
-    return Samples(first, samples.end());
-}
-
-class SdlFallbackTest : public ::testing::Test {
-protected:
-    // Nothing of a sound server is reachable: the connection is refused.
-    const testsupport::ScopedEnv noServer{"PULSE_SERVER", "unix:/nonexistent/pulse/native"};
-    const testsupport::ScopedEnv noPipeWire{"PIPEWIRE_REMOTE", "tonegen-no-such-remote"};
-    AlsaFileSink card;
-    output::SoundSystem sound;
-    tonedevices::NewsLog news;  // outlives the tone
-    const std::unique_ptr<output::ToneDevice> tone = ListenedTone();
-
-private:
-    std::unique_ptr<output::ToneDevice> ListenedTone() {
-        std::unique_ptr<output::ToneDevice> made = sound.Tone();
-        made->Listen(&news);
-        return made;
-    }
-};
+class CardTest : public ::testing::Test, protected WithCard<>, protected Refused {};
 
 // ▶ and ❚❚ as the wave output makes them, the server refusing: the card gets the tone from its
 // first byte, exactly, and is closed within moments of the stop, for another program to use.
-TEST_F(SdlFallbackTest, TheToneIsExactFromItsFirstByteAndTheCardIsLetGoAfterTheStop) {
+TEST_F(CardTest, TheToneIsExactFromItsFirstByteAndTheCardIsLetGoAfterTheStop) {
     std::uint64_t play = 0;
     for (OutputMode mode : {OutputMode::Stereo, OutputMode::Mono}) {
         SCOPED_TRACE(mode == OutputMode::Stereo ? "stereo" : "mono");
         const Bytes block = testsupport::NoisyBlock(engine::PcmBlockBytes, 21);
-        const Samples expected = AsDeviceSamples(testsupport::AsHeard(tonedevices::Prefix(block, AlsaFileSink::Rate),
-                                                                      tonedevices::ChannelsOf(mode)));
+        const Samples expected = AsCardSamples(testsupport::AsHeard(tonedevices::Prefix(block, AlsaFileSink::Rate),
+                                                                    tonedevices::ChannelsOf(mode)));
         const std::size_t before = card.Size();
 
         tone->Play(FormatFor(mode), tonedevices::LoopOf(block), ++play);
@@ -84,64 +45,47 @@ TEST_F(SdlFallbackTest, TheToneIsExactFromItsFirstByteAndTheCardIsLetGoAfterTheS
         EXPECT_TRUE(card.DeviceOpen());
         tone->Stop();
 
-        const Samples heard = SoundFrom(card.Samples(), before);
-        ASSERT_GE(heard.size(), expected.size());
-        const auto differs = std::mismatch(expected.begin(), expected.end(), heard.begin());
-        EXPECT_EQ(differs.first - expected.begin(), static_cast<std::ptrdiff_t>(expected.size()));
+        EXPECT_EQ(SameFor(expected, SoundFrom(card.Samples(), before)), static_cast<std::ptrdiff_t>(expected.size()));
         EXPECT_TRUE(card.WaitUntilClosed()) << "the card stayed open after the stop";
     }
 }
 
-// ▶ from rest, again and again, the card closed since the last stop: the first frames the card
-// plays are the tone's, after at most 30 ms of silence. The tone is in the mix before the
-// card opens, so the card starts with it rather than with a buffer of silence.
-TEST_F(SdlFallbackTest, APlayFromRestPutsNoSilenceBeforeTheTone) {
-    constexpr std::size_t MostSilentSamples = AlsaFileSink::Rate * 30 / 1000 * AlsaFileSink::Channels;
-    const Bytes block = testsupport::NoisyBlock(engine::PcmBlockBytes, 22);
-    const Samples expected = AsDeviceSamples(testsupport::AsHeard(tonedevices::Prefix(block, AlsaFileSink::Rate / 10), 2));
-    constexpr int Starts = 5;
-    for (int start = 1; start <= Starts; ++start) {
-        SCOPED_TRACE("start " + std::to_string(start));
+// ❚❚ on a sounding tone: the writer hands the card nothing of it after the stop. This card
+// writes out what a real one drops, so what is heard after the stop is at most what was on its
+// way (the pipe and the card's buffer) and a period being written then; after that, silence.
+TEST_F(CardTest, AStopSilencesTheCardWithinAPeriodOfWhatItHeld) {
+    constexpr std::size_t MostFramesAfter = AlsaFileSink::PipeFrames +
+                                            output::AlsaPcm::PeriodFrames * (output::AlsaPcm::Periods + 1);
+    const Bytes block(engine::PcmBlockBytes, 128 + 16);  // a steady level: every sample sounds
+    for (std::uint64_t play = 1; play <= 3; ++play) {
+        SCOPED_TRACE("stop " + std::to_string(play));
         ASSERT_TRUE(card.WaitUntilClosed());
-        const std::size_t before = card.Size();
-        tone->Play(FormatFor(OutputMode::Stereo), tonedevices::LoopOf(block), start);
-        EXPECT_TRUE(news.WaitFor(start, What::Sounding));
-        ASSERT_TRUE(card.WaitFor([&](const Samples& so_far) { return SoundFrom(so_far, before).size() >= expected.size(); }));
+        tone->Play(FormatFor(OutputMode::Stereo), tonedevices::LoopOf(block), play);
+        ASSERT_TRUE(news.WaitFor(play, What::Sounding));
+        // Well into the tone, the card's buffer full.
+        const std::size_t playing = card.Size();
+        ASSERT_TRUE(card.WaitFor([&](const Samples& so_far) { return so_far.size() >= playing + AlsaFileSink::Rate; }));
         tone->Stop();
+        const std::size_t stopped = card.Size();
+        ASSERT_TRUE(card.WaitUntilClosed());
 
         const Samples samples = card.Samples();
-        const Samples played(samples.begin() + static_cast<std::ptrdiff_t>(before), samples.end());
-        const Samples heard = SoundFrom(played);
-        EXPECT_LE(played.size() - heard.size(), MostSilentSamples) << "silence before the tone";
-        const auto differs = std::mismatch(expected.begin(), expected.end(), heard.begin());
-        EXPECT_EQ(differs.first - expected.begin(), static_cast<std::ptrdiff_t>(expected.size()));
+        const auto after = samples.begin() + static_cast<std::ptrdiff_t>(stopped);
+        const auto silence = std::find(after, samples.end(), std::int16_t{0});
+        EXPECT_LE(static_cast<std::size_t>(silence - after), MostFramesAfter * AlsaFileSink::Channels);
+        EXPECT_TRUE(std::all_of(silence, samples.end(), [](std::int16_t s) { return s == 0; })) << "sound after the silence";
     }
 }
 
-// A quarter second of a square wave at a quarter of full scale, 16-bit mono at the card's rate.
-std::filesystem::path SquareFile(const testsupport::TempFolder& folder) {
-    const std::filesystem::path path = folder / "square.wav";
-    SF_INFO info{};
-    info.samplerate = AlsaFileSink::Rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    std::vector<short> samples(AlsaFileSink::Rate / 4);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = i % 50 < 25 ? 8192 : -8192;
-    }
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-    return path;
-}
-
-// TEST from rest, again and again: each time the card opens and the file is heard whole, with
-// no silence inside it, its start least of all. (How soon it is heard is the first-sound
-// benchmark's: SDL plays silence from a device's open until it is unpaused.)
-TEST_F(SdlFallbackTest, AFileIsHeardWholeFromItsStartEachTime) {
-    const testsupport::TempFolder folder("sdl_fallback");
+// TEST from rest, again and again: each time the card opens and the file is heard whole and
+// exact from its first frame, then silence, and the card is let go.
+TEST_F(CardTest, AFileIsHeardWholeFromItsStartEachTime) {
+    const testsupport::TempFolder folder("card");
     const std::filesystem::path file = SquareFile(folder);
-    const std::size_t fileSamples = AlsaFileSink::Rate / 4 * AlsaFileSink::Channels;
+    Samples expected;
+    for (std::size_t i = 0; i < SquareFrames; ++i) {
+        expected.insert(expected.end(), {SquareSample(i), SquareSample(i)});
+    }
     const std::unique_ptr<output::SoundPlayer> player = sound.Player();
     constexpr int Starts = 5;
     for (int start = 0; start < Starts; ++start) {
@@ -149,17 +93,18 @@ TEST_F(SdlFallbackTest, AFileIsHeardWholeFromItsStartEachTime) {
         ASSERT_TRUE(card.WaitUntilClosed());
         const std::size_t before = card.Size();
         player->PlayOnce(file.string());
-        ASSERT_TRUE(card.WaitFor([&](const Samples& so_far) { return SoundFrom(so_far, before).size() >= fileSamples + 4410; }));
+        ASSERT_TRUE(card.WaitFor([&](const Samples& so_far) { return !SoundFrom(so_far, before).empty(); }));
+        ASSERT_TRUE(card.WaitUntilClosed()) << "the card stayed open after the file";
         const Samples heard = SoundFrom(card.Samples(), before);
-        const auto firstSilent = std::find(heard.begin(), heard.end(), std::int16_t{0});
-        EXPECT_EQ(firstSilent - heard.begin(), static_cast<std::ptrdiff_t>(fileSamples)) << "silence inside the file";
-        EXPECT_TRUE(std::all_of(firstSilent, heard.end(), [](std::int16_t s) { return s == 0; })) << "sound after its end";
+        EXPECT_EQ(SameFor(expected, heard), static_cast<std::ptrdiff_t>(expected.size()));
+        const auto end = heard.begin() + static_cast<std::ptrdiff_t>(std::min(expected.size(), heard.size()));
+        EXPECT_TRUE(std::all_of(end, heard.end(), [](std::int16_t s) { return s == 0; })) << "sound after its end";
     }
 }
 
 // The tone and a file at once on a card that takes one stream: both are heard, mixed.
-TEST_F(SdlFallbackTest, AFileSoundsOverThePlayingTone) {
-    const testsupport::TempFolder folder("sdl_fallback");
+TEST_F(CardTest, AFileSoundsOverThePlayingTone) {
+    const testsupport::TempFolder folder("card");
     const std::filesystem::path file = SquareFile(folder);
     const std::unique_ptr<output::SoundPlayer> player = sound.Player();
     const Bytes block(engine::PcmBlockBytes, 128 + 16);  // a steady level, so the file shows on it
@@ -216,12 +161,12 @@ std::filesystem::path SineFile(const testsupport::TempFolder& folder, const File
     return path;
 }
 
-class SdlFileKindTest : public SdlFallbackTest, public ::testing::WithParamInterface<FileKind> {};
+class CardFileKindTest : public CardTest, public ::testing::WithParamInterface<FileKind> {};
 
 // Converted on the way to the card: heard to its last frame, with no silence inside, its
 // front pair (or its one channel, on both sides) at most 6 dB down.
-TEST_P(SdlFileKindTest, IsHeardWholeAtItsLevel) {
-    const testsupport::TempFolder folder("sdl_file_kinds");
+TEST_P(CardFileKindTest, IsHeardWholeAtItsLevel) {
+    const testsupport::TempFolder folder("card_file_kinds");
     const std::unique_ptr<output::SoundPlayer> player = sound.Player();
     const std::size_t before = card.Size();
     player->PlayOnce(SineFile(folder, GetParam()).string());
@@ -254,7 +199,7 @@ TEST_P(SdlFileKindTest, IsHeardWholeAtItsLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SdlFileKindTest,
+INSTANTIATE_TEST_SUITE_P(Kinds, CardFileKindTest,
                          ::testing::Values(FileKind{"MonoAt8000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1},
                                            FileKind{"SixChannelFloatAt48000", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 48000, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
