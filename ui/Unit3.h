@@ -42,6 +42,7 @@
 #include "engine/tone.h"
 #include "output/sound_player.h"
 #include "output/wave_output.h"
+#include "ui/field_note.h"
 #include "ui/message_box.h"
 #include "ui/message_queue.h"
 #include "ui/paint_box.h"
@@ -173,6 +174,7 @@ private:
 
     GeneratorLinks links_;
     MessageQueue messages_;
+    FieldNote note_;
     QWidget* modeDialog_ = nullptr;
 };
 
