@@ -39,6 +39,7 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)), messages_(*this
     CreateChannel1();
     CreateBottom();
     ConnectHandlers();
+    compositions_ = std::make_unique<CompositionGuard>(std::initializer_list<QLineEdit*>{Edit1, Edit3, Edit4, Edit6});
     SetTabOrder();
     NameControls();
     // The devices' threads only ask; the news is read here.

@@ -38,10 +38,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
+#include <memory>
 
 #include "engine/tone.h"
 #include "output/sound_player.h"
 #include "output/wave_output.h"
+#include "ui/composition_guard.h"
 #include "ui/field_note.h"
 #include "ui/message_box.h"
 #include "ui/message_queue.h"
@@ -175,6 +177,7 @@ private:
     GeneratorLinks links_;
     MessageQueue messages_;
     FieldNote note_;
+    std::unique_ptr<CompositionGuard> compositions_;  // over the fields, once they are made
     QWidget* modeDialog_ = nullptr;
 };
 
