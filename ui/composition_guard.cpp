@@ -66,7 +66,9 @@ bool CompositionGuard::Follow(QObject* field, const QInputMethodEvent& event) {
         echo_.clear();
         return true;
     }
-    echo_.clear();
+    // A composition that ends here may come again: ibus-mozc commits it when the window loses
+    // the keyboard, and once more after.
+    echo_ = preedit.isEmpty() && composing_ == field ? commit : QString();
     composing_ = preedit.isEmpty() ? nullptr : static_cast<QLineEdit*>(field);
     preedit_ = preedit;
     return false;

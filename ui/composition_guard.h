@@ -12,10 +12,12 @@ namespace ui {
 // Ends an input method's composition in the field where it was typed. When a click elsewhere,
 // Tab or another window takes the keyboard from a field that is still composing, the composed
 // text is committed into that field first. ibus then commits the same text once more, a moment
-// later, into wherever the keyboard went: Qt 6.4 hands the field the composed text itself and
-// resets the input method, whose engine (mozc) commits its composition on a reset. The first
-// commit equal to that text, before anything else is composed, is that echo and is dropped. So
-// is a composition erased with BackSpace or Escape that ibus commits after all at the next reset.
+// later, into wherever the keyboard is by then: Qt 6.4 hands the field the composed text itself
+// and resets the input method, and ibus-daemon commits a composition of ibus-mozc's again at a
+// reset or when the window loses the keyboard, even one erased with BackSpace. So the first
+// commit equal to the composition that last ended, before anything else is composed, is taken
+// for that echo and dropped. (The cost: that same text committed directly, with no composition,
+// as the very next input, is lost once.)
 class CompositionGuard final : public QObject {
 public:
     explicit CompositionGuard(std::initializer_list<QLineEdit*> fields);

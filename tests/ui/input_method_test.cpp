@@ -18,7 +18,7 @@ namespace {
 
 using fakes::Program;
 
-constexpr int WaitMilliseconds = 20000;  // for the input method's answer, on a busy machine
+constexpr int WaitMilliseconds = 40000;  // for the input method's answer, on a busy machine
 
 // A command run while this program's events go on: the input method's answers, which the
 // command may wait for, come through this program's loop.
@@ -77,20 +77,34 @@ protected:
     void SetUp() override {
         p.form3.show();
         ASSERT_TRUE(fakes::Activate(p.form3));
-        ASSERT_TRUE(Shell("TONEGEN_IM_ON")) << qPrintable(qEnvironmentVariable("TONEGEN_IM_ON"));
     }
 
     // A field clicked into, its text chosen, and "440" typed: composing, not yet committed.
     void Compose(QLineEdit* field) {
         ASSERT_TRUE(ClickMiddle(field));
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, WaitMilliseconds));
+        ASSERT_TRUE(Shell("TONEGEN_IM_ON")) << qPrintable(qEnvironmentVariable("TONEGEN_IM_ON"));
         // anthy starts in Latin input.
         const QString keys = qEnvironmentVariable("TONEGEN_IM_ON_KEYS");
         if (!keys.isEmpty()) {
             ASSERT_TRUE(Keys({keys}));
         }
-        field->selectAll();
-        ASSERT_TRUE(TypeKeys("440"));
+        // On a loaded machine the first keys may come before mozc's server is up, and are typed
+        // as they are: then they are typed again, once it has come.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            field->selectAll();
+            const QString before = field->text();
+            ASSERT_TRUE(TypeKeys("440"));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return composition.preedit.value(field).normalized(QString::NormalizationForm_KC) == "440" ||
+                           field->text() == "440";
+                },
+                WaitMilliseconds))
+                << "neither composed nor typed";
+            if (field->text() != "440") break;
+            field->setText(before);
+        }
         ASSERT_TRUE(composition.WaitComposing(field, QStringLiteral("440"))) << "the input method is not composing";
     }
 
