@@ -39,7 +39,8 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)), messages_(*this
     CreateChannel1();
     CreateBottom();
     ConnectHandlers();
-    compositions_ = std::make_unique<CompositionGuard>(std::initializer_list<QLineEdit*>{Edit1, Edit3, Edit4, Edit6});
+    // The fields one can type into; the mode field too, where typing changes nothing.
+    compositions_ = std::make_unique<CompositionGuard>(std::initializer_list<QLineEdit*>{Edit1, Edit3, Edit4, Edit6, Edit7});
     SetTabOrder();
     NameControls();
     // The devices' threads only ask; the news is read here.

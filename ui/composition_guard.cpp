@@ -57,9 +57,11 @@ bool CompositionGuard::Follow(QObject* field, const QInputMethodEvent& event) {
     const QString commit = event.commitString();
     if (preedit.isEmpty() && commit.isEmpty()) {
         // A composition erased. ibus keeps it all the same, and commits it at the next reset.
-        if (composing_ == field) echo_ = preedit_;
-        composing_ = nullptr;
-        preedit_.clear();
+        if (composing_ == field) {
+            echo_ = preedit_;
+            composing_ = nullptr;
+            preedit_.clear();
+        }
         return false;
     }
     if (preedit.isEmpty() && !echo_.isEmpty() && commit == echo_) {

@@ -1,6 +1,7 @@
 #include "ui/field_note.h"
 
 #include <QEvent>
+#include <QWindow>
 
 #include "ui/fonts.h"
 
@@ -41,6 +42,9 @@ void FieldNote::Show(QWidget& field, const QString& text) {
         window_ = field.window();
         window_->installEventFilter(this);
     }
+    // Wayland shows a popup only over the window it belongs to.
+    label_->winId();
+    label_->windowHandle()->setTransientParent(window_->windowHandle());
     label_->setText(text);
     label_->adjustSize();
     label_->move(field.mapToGlobal(QPoint(0, field.height())));
