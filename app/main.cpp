@@ -13,6 +13,7 @@
 #include "output/sound_system.h"
 #include "ui/application.h"
 #include "ui/message_box.h"
+#include "ui/qt_translation.h"
 #include "ui/windows.h"
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     // Lets a Wayland desktop match the windows to the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(TONEGEN_APP_ID));
     ui::SetUpApplication(app);
+    const ui::QtTranslation qtTexts;
     // A failure while starting up (memory, most likely) is told in a message box, not a crash.
     try {
         RunProgram(app);

@@ -20,6 +20,8 @@ namespace {
 constexpr QPoint WindowPosition{191, 79};
 constexpr QSize ClientSize{419, 418};
 constexpr int WindowFontPixels = 15;
+// What a frequency may be written with.
+constexpr char16_t FrequencyUnit[] = u"Hz";
 
 QString FrequencyText(int frequency) { return QString::asprintf("%6d", frequency); }
 
@@ -40,6 +42,8 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)), messages_(*this
     CreateChannel1();
     CreateBottom();
     ConnectHandlers();
+    // The fields one can type into; the mode field too, where typing changes nothing.
+    compositions_ = std::make_unique<CompositionGuard>(std::initializer_list<QLineEdit*>{Edit1, Edit3, Edit4, Edit6, Edit7});
     SetTabOrder();
     NameControls();
     PassEnterToWindow(*this);
@@ -133,31 +137,31 @@ void TForm3::Edit3Exit() { ApplyTypedAmplitude(Edit3, UpDown1); }
 
 void TForm3::Edit6Exit() { ApplyTypedAmplitude(Edit6, UpDown2); }
 
-// A number in range moves the scroll bar there, whose handler rewrites the field and restarts;
-// anything else, or the value already set, puts the field back to the value set. What is put
-// back silently to the eye is told to a screen reader.
+// A number moves the scroll bar there, clamped to its range, whose handler rewrites the field
+// and restarts; anything else, or the value already set, puts the field back to the value set.
+// Whatever is not taken as typed is told beside the field and to a screen reader.
 void TForm3::ApplyTypedFrequency(QLineEdit* field, QScrollBar* bar) {
-    const TypedNumber typed = ReadTypedNumber(field->text(), bar->minimum(), bar->maximum());
-    if (typed.verdict == TypedVerdict::Taken && typed.value != bar->value()) {
+    const TypedNumber typed = ReadTypedNumber(field->text(), bar->minimum(), bar->maximum(), FrequencyUnit);
+    if (typed.verdict != TypedVerdict::NotAWholeNumber && typed.value != bar->value()) {
         bar->setValue(typed.value);
-        return;
+    } else {
+        field->setText(FrequencyText(bar->value()));
     }
-    field->setText(FrequencyText(bar->value()));
     // The value already set, typed again, is no mistake.
     if (typed.verdict != TypedVerdict::Taken) {
-        TellWhyPutBack(*field, typed.verdict, bar->minimum(), bar->maximum());
+        TellWhyPutBack(note_, *field, typed, bar->minimum(), bar->maximum());
     }
 }
 
 void TForm3::ApplyTypedAmplitude(QLineEdit* field, UpDown* upDown) {
     const TypedNumber typed = ReadTypedNumber(field->text(), upDown->Minimum(), upDown->Maximum());
-    if (typed.verdict == TypedVerdict::Taken && typed.value != upDown->Position()) {
+    if (typed.verdict != TypedVerdict::NotAWholeNumber && typed.value != upDown->Position()) {
         upDown->MoveTo(typed.value);
-        return;
+    } else {
+        field->setText(QString::number(upDown->Position()));
     }
-    field->setText(QString::number(upDown->Position()));
     if (typed.verdict != TypedVerdict::Taken) {
-        TellWhyPutBack(*field, typed.verdict, upDown->Minimum(), upDown->Maximum());
+        TellWhyPutBack(note_, *field, typed, upDown->Minimum(), upDown->Maximum());
     }
 }
 

@@ -38,10 +38,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
+#include <memory>
 
 #include "engine/tone.h"
 #include "output/sound_player.h"
 #include "output/wave_output.h"
+#include "ui/composition_guard.h"
+#include "ui/field_note.h"
 #include "ui/message_box.h"
 #include "ui/message_queue.h"
 #include "ui/paint_box.h"
@@ -173,6 +176,8 @@ private:
 
     GeneratorLinks links_;
     MessageQueue messages_;
+    FieldNote note_;
+    std::unique_ptr<CompositionGuard> compositions_;  // over the fields, once they are made
     QWidget* modeDialog_ = nullptr;
 };
 

@@ -15,9 +15,28 @@ constexpr int QuitButtonFontPixels = 13;
 constexpr int LargeFieldFontPixels = 23;
 constexpr int SmallFieldFontPixels = 13;
 
+// Qt's line edit keeps 2 px of its own between the frame and the text on each side. The
+// wavelength's longest text, "波長:  350.0000 (m)", needs them within its 121-px field, and the
+// mode field's "MONORAL" within its 81 px; neither field moves or grows.
+constexpr int LineEditInnerMarginPixels = 2;
+
+void UseTheWholeWidth(QLineEdit* field) {
+    field->setTextMargins(-LineEditInnerMarginPixels, 0, -LineEditInnerMarginPixels, 0);
+}
+
 QFont LargeFieldFont() { return BoldPixelFont(Gothic, LargeFieldFontPixels); }
 
 QFont SmallFieldFont() { return PixelFont(PGothic, SmallFieldFontPixels); }
+
+// Its 17 letters a tenth of a pixel closer, the glyphs as they are: the 120 px of ink of the
+// longest text would otherwise miss one column of the 119 px within the frame.
+constexpr qreal WavelengthLetterSpacingPixels = -0.1;
+
+QFont WavelengthFont() {
+    QFont font = SmallFieldFont();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, WavelengthLetterSpacingPixels);
+    return font;
+}
 
 UpDown* MakeAmplitudeUpDown(QWidget* parent, const char* name, QRect rect) {
     auto* upDown = Place<UpDown>(parent, name, rect);
@@ -35,6 +54,7 @@ void TForm3::CreateTopRow() {
     // An ideographic space at first; the mode dialog writes an ordinary one. Both are what
     // users have always seen, so neither is evened out.
     Edit7->setText(QStringLiteral("　STEREO"));
+    UseTheWholeWidth(Edit7);
     BitBtn4 = MakeBitBtn(this, "BitBtn4", form3_layout::BitBtn4, PlayGlyph());
     BitBtn5 = MakeBitBtn(this, "BitBtn5", form3_layout::BitBtn5, StopGlyph());
     Button4 = MakeButton(this, "Button4", form3_layout::Button4, QString(), SmallButtonFontPixels);
@@ -53,8 +73,9 @@ void TForm3::CreateChannel2() {
     BitBtn9 = MakeBitBtn(Panel3, "BitBtn9", form3_layout::BitBtn9, SawtoothGlyph());
     BitBtn10 = MakeBitBtn(Panel3, "BitBtn10", form3_layout::BitBtn10, DotGlyph());
     // Lies over Panel3 where Edit2 lies inside Panel1.
-    Edit5 = MakeEdit(this, "Edit5", form3_layout::Edit5, Silver, Black, SmallFieldFont());
+    Edit5 = MakeEdit(this, "Edit5", form3_layout::Edit5, Silver, Black, WavelengthFont());
     Edit5->setReadOnly(true);
+    UseTheWholeWidth(Edit5);
     Panel4 = MakePanel(this, "Panel4", form3_layout::Panel4, QStringLiteral("Panel4"));
     PaintBox2 = Place<PaintBox>(Panel4, "PaintBox2", form3_layout::PaintBox2);
     Label2 = MakeLabel(this, "Label2", form3_layout::Label2, QStringLiteral("振幅"));
@@ -72,7 +93,8 @@ void TForm3::CreateChannel1() {
     BitBtn2 = MakeBitBtn(Panel1, "BitBtn2", form3_layout::BitBtn2, SquareGlyph());
     BitBtn3 = MakeBitBtn(Panel1, "BitBtn3", form3_layout::BitBtn3, SawtoothGlyph());
     BitBtn6 = MakeBitBtn(Panel1, "BitBtn6", form3_layout::BitBtn6, DotGlyph());
-    Edit2 = MakeEdit(Panel1, "Edit2", form3_layout::Edit2, Silver, Black, SmallFieldFont());
+    Edit2 = MakeEdit(Panel1, "Edit2", form3_layout::Edit2, Silver, Black, WavelengthFont());
+    UseTheWholeWidth(Edit2);
     Panel2 = MakePanel(this, "Panel2", form3_layout::Panel2, QString());
     PaintBox1 = Place<PaintBox>(Panel2, "PaintBox1", form3_layout::PaintBox1);
     Label1 = MakeLabel(this, "Label1", form3_layout::Label1, QStringLiteral("振幅"));

@@ -1,5 +1,7 @@
 #include "ui/fonts.h"
 
+#include <QStringList>
+
 namespace ui {
 namespace {
 
@@ -18,9 +20,12 @@ void KeepFontsUnder(QWidget& parent) {
 
 }  // namespace
 
+// Noto CJK where IPA is missing, with its own Latin letters: fontconfig's Latin fallback
+// (DejaVu) is too wide for the wavelength's field.
 void InstallFontSubstitutions() {
-    QFont::insertSubstitution(QString::fromUtf8(PGothic), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QString::fromUtf8(Gothic), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitutions(QString::fromUtf8(PGothic), QStringList{QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(QString::fromUtf8(Gothic),
+                               QStringList{QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
 }
 
 QFont PixelFont(const char* family, int pixelSize) {

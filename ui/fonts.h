@@ -9,7 +9,8 @@ namespace ui {
 inline constexpr char PGothic[] = "ＭＳ Ｐゴシック";
 inline constexpr char Gothic[] = "@ＭＳ ゴシック";
 
-// Maps the design font names to the IPA Gothic fonts; fontconfig alone would pick a Latin font.
+// Maps the design font names to the IPA Gothic fonts, then Noto CJK; fontconfig alone would
+// pick a Latin font.
 void InstallFontSubstitutions();
 
 QFont PixelFont(const char* family, int pixelSize);

@@ -2,12 +2,13 @@
 
 #include <QLineEdit>
 
+#include "ui/field_note.h"
 #include "ui/typed_number.h"
 
 namespace ui {
 
-// Tells a screen reader, in one short phrase, why a field's typed text was put back.
-// Sighted use sees only the value put back, as before.
-void TellWhyPutBack(QLineEdit& field, TypedVerdict verdict, int minimum, int maximum);
+// Tells, in one short phrase, why a field shows other than what was typed into it: in a note
+// beside the field for the eye, and to a screen reader.
+void TellWhyPutBack(FieldNote& note, QLineEdit& field, const TypedNumber& typed, int minimum, int maximum);
 
 }  // namespace ui

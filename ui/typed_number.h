@@ -1,20 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace ui {
 
 // What a typed text is as a field's value.
-enum class TypedVerdict { Taken, NotAWholeNumber, OutOfRange };
+enum class TypedVerdict { Taken, Clamped, NotAWholeNumber };
 
 struct TypedNumber {
     TypedVerdict verdict;
-    int value = 0;  // when taken
+    int value = 0;  // when taken, or the end of the range it was clamped to
 };
 
-// Reads the whole number typed into a field, taken if it lies between minimum and maximum.
-// Surrounding spaces are allowed, and full-width digits as a Japanese input method types them.
-// A minus sign is never taken, since every field counts from 0; such a number is out of range.
-TypedNumber ReadTypedNumber(const QString& text, int minimum, int maximum);
+// Reads a whole number typed into a field as people write one: surrounding spaces, full-width
+// forms as a Japanese input method types them, digit groups of three after ",", "，" or "、",
+// and the field's own unit after it (`unit`, "Hz" say, in any case and width; none if empty).
+// A number outside minimum..maximum, a negative one too, is clamped to the nearer end.
+TypedNumber ReadTypedNumber(const QString& text, int minimum, int maximum, QStringView unit = {});
 
 }  // namespace ui

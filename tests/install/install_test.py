@@ -111,7 +111,7 @@ def check_package(prefix, version):
         _, fields = run("dpkg-deb", "--field", deb, "Version", "Depends", "Recommends")
         print(fields.strip())
         for needed in ("Version: " + version, "fonts-ipafont-gothic", "sound-theme-freedesktop", "libqt6widgets6",
-                       "libasound2", "libpulse0", "libsndfile1", "Recommends: qt6-wayland"):
+                       "libasound2", "libpulse0", "libsndfile1", "Recommends: qt6-wayland", "qt6-translations-l10n"):
             if needed not in fields:
                 fail("the package's control fields lack " + needed)
         unpacked = os.path.join(scratch, "unpacked")

@@ -1,6 +1,7 @@
 // The generator driven with the keyboard alone, and what typed values do.
 #include <QAccessible>
 #include <QChildEvent>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -191,54 +192,91 @@ struct Announcements final : QObject {
     }
 };
 
-// A typed value: applied as the control would set it, or the field is put back, and then a
-// screen reader hears why.
+// A typed value: applied as the control would set it, clamped into its range, or the field is
+// put back; what is not taken as typed is shown beside the field and a screen reader hears it.
+constexpr int PutBack = -1;
+
 struct Typed {
     const char* text;
-    bool applied;
-    const char* reason = nullptr;  // none: nothing is announced
+    int taken;                     // or PutBack
+    const char* reason = nullptr;  // none: nothing is told
     friend void PrintTo(const Typed& t, std::ostream* os) { *os << '"' << t.text << '"'; }
 };
 
+// The note beside a field, a window of its own; empty when none is shown.
+QString ShownNote() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* note = qobject_cast<QLabel*>(window);
+        if (note && note->objectName() == "FieldNote" && note->isVisible()) return note->text();
+    }
+    return {};
+}
+
+// Shown just below the field, outside the designed window.
+bool NoteStandsBelow(QWidget* field) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != "FieldNote" || !window->isVisible()) continue;
+        return window->parentWidget() == nullptr && window->pos() == field->mapToGlobal(QPoint(0, field->height()));
+    }
+    return false;
+}
+
+void ExpectTold(const Typed& t, const QString& announced, int announcements, QWidget* field) {
+    const QString reason = t.reason ? QString::fromUtf8(t.reason) : QString();
+    EXPECT_EQ(announced, reason);
+    EXPECT_EQ(announcements, t.reason ? 1 : 0);
+    EXPECT_EQ(ShownNote(), reason);
+    if (t.reason) {
+        EXPECT_TRUE(NoteStandsBelow(field));
+    }
+}
+
 class TypedFrequency : public testing::TestWithParam<Typed> {};
 
-TEST_P(TypedFrequency, AppliesAWholeNumberInRangeOnEnterOrPutsTheValueBack) {
+constexpr int FrequencyBefore = 5;
+
+TEST_P(TypedFrequency, IsAppliedOnEnterClampedOrPutBack) {
     const Typed& t = GetParam();
     Program p;
     p.form3.BitBtn4->click();
-    p.form3.ScrollBar1->setValue(5);
+    p.form3.ScrollBar1->setValue(FrequencyBefore);
     const int resets = p.device.letGo;
     ASSERT_TRUE(fakes::Activate(p.form3));
     p.form3.Edit1->setFocus(Qt::TabFocusReason);
+    const QRect designed = p.form3.Edit1->geometry();
     const Announcements announced(p.form3);
     Replace(t.text);
     Key(Qt::Key_Return);
 
-    EXPECT_EQ(announced.Last(), t.reason ? QString::fromUtf8(t.reason) : QString());
-    EXPECT_EQ(announced.count, t.reason ? 1 : 0);
-    const int frequency = t.applied ? QString::fromUtf8(t.text).normalized(QString::NormalizationForm_KC).toInt() : 5;
+    ExpectTold(t, announced.Last(), announced.count, p.form3.Edit1);
+    const int frequency = t.taken == PutBack ? FrequencyBefore : t.taken;
     EXPECT_EQ(p.settings.channel1.frequency, frequency);
     EXPECT_EQ(p.form3.ScrollBar1->value(), frequency);
     EXPECT_EQ(p.form3.Edit1->text(), QString::asprintf("%6d", frequency));
-    EXPECT_EQ(p.device.letGo - resets, t.applied ? 1 : 0);
+    EXPECT_EQ(p.device.letGo - resets, frequency != FrequencyBefore ? 1 : 0);
+    EXPECT_EQ(p.form3.Edit1->geometry(), designed);
 }
 
 constexpr const char* NotAWholeNumber = "整数ではないため、元に戻しました";
-constexpr const char* OutsideFrequencies = "0 から 2000 の範囲外のため、元に戻しました";
-constexpr const char* OutsideAmplitudes = "0 から 125 の範囲外のため、元に戻しました";
+constexpr const char* AboveFrequencies = "0 から 2000 の範囲外のため、2000 にしました";
+constexpr const char* BelowFrequencies = "0 から 2000 の範囲外のため、0 にしました";
+constexpr const char* AboveAmplitudes = "0 から 125 の範囲外のため、125 にしました";
+constexpr const char* BelowAmplitudes = "0 から 125 の範囲外のため、0 にしました";
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, TypedFrequency,
-    testing::Values(Typed{"440", true}, Typed{" 440", true}, Typed{"2001", false, OutsideFrequencies},
-                    Typed{"-1", false, OutsideFrequencies}, Typed{"－１", false, OutsideFrequencies},
-                    Typed{"99999999999", false, OutsideFrequencies}, Typed{"abc", false, NotAWholeNumber},
-                    Typed{"", false, NotAWholeNumber}, Typed{"-", false, NotAWholeNumber}, Typed{"0", true},
-                    Typed{"2000", true}, Typed{"4.5", false, NotAWholeNumber}, Typed{"４４０", true},
-                    Typed{"5", false}));
+    testing::Values(Typed{"440", 440}, Typed{" 440", 440}, Typed{"2001", 2000, AboveFrequencies},
+                    Typed{"９９９９", 2000, AboveFrequencies}, Typed{"-1", 0, BelowFrequencies},
+                    Typed{"－１", 0, BelowFrequencies}, Typed{"99999999999", 2000, AboveFrequencies},
+                    Typed{"abc", PutBack, NotAWholeNumber}, Typed{"", PutBack, NotAWholeNumber},
+                    Typed{"-", PutBack, NotAWholeNumber}, Typed{"0", 0}, Typed{"2000", 2000},
+                    Typed{"4.5", PutBack, NotAWholeNumber}, Typed{"４４０．５", PutBack, NotAWholeNumber},
+                    Typed{"４４０", 440}, Typed{"1,000", 1000}, Typed{"１，０００", 1000}, Typed{"1、000", 1000},
+                    Typed{"440Hz", 440}, Typed{"４４０Ｈｚ", 440}, Typed{"5", PutBack}));
 
 class TypedAmplitude : public testing::TestWithParam<Typed> {};
 
-TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
+TEST_P(TypedAmplitude, IsAppliedWhenTheFieldIsLeftClampedOrPutBack) {
     const Typed& t = GetParam();
     Program p;
     ASSERT_TRUE(fakes::Activate(p.form3));
@@ -248,18 +286,19 @@ TEST_P(TypedAmplitude, AppliesWhenTheFieldIsLeftOrPutsTheValueBack) {
     Replace(t.text);
     Key(Qt::Key_Tab);  // leaving the field applies it
 
-    EXPECT_EQ(announced.Last(), t.reason ? QString::fromUtf8(t.reason) : QString());
-    const int amplitude = t.applied ? QString::fromUtf8(t.text).toInt() : engine::DefaultAmplitude;
+    ExpectTold(t, announced.Last(), announced.count, p.form3.Edit6);
+    const int amplitude = t.taken == PutBack ? engine::DefaultAmplitude : t.taken;
     EXPECT_EQ(p.settings.channel2.amplitude, amplitude);
     EXPECT_EQ(p.form3.UpDown2->Position(), amplitude);
     EXPECT_EQ(p.form3.Edit6->text(), QString::number(amplitude));
-    EXPECT_EQ(p.device.letGo, t.applied ? 1 : 0);
+    EXPECT_EQ(p.device.letGo, amplitude != engine::DefaultAmplitude ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TypedAmplitude,
-                         testing::Values(Typed{"125", true}, Typed{"0", true}, Typed{"63", true},
-                                         Typed{"126", false, OutsideAmplitudes}, Typed{"-5", false, OutsideAmplitudes},
-                                         Typed{"", false, NotAWholeNumber}, Typed{"50", false}));
+                         testing::Values(Typed{"125", 125}, Typed{"0", 0}, Typed{"63", 63},
+                                         Typed{"126", 125, AboveAmplitudes}, Typed{"-5", 0, BelowAmplitudes},
+                                         Typed{"１２０", 120}, Typed{"50Hz", PutBack, NotAWholeNumber},
+                                         Typed{"", PutBack, NotAWholeNumber}, Typed{"50", PutBack}));
 
 // Every put-back is announced, the same reason again too; a value taken is not.
 TEST(TypedValue, EachPutBackIsAnnouncedOnce) {
@@ -267,14 +306,28 @@ TEST(TypedValue, EachPutBackIsAnnouncedOnce) {
     ASSERT_TRUE(fakes::Activate(p.form3));
     p.form3.Edit1->setFocus(Qt::TabFocusReason);
     const Announcements announced(p.form3);
-    const char* typed[] = {"abc", "abc", "440", "3000"};
+    const char* typed[] = {"abc", "abc", "440", "3000", "2000"};
     for (const char* text : typed) {
         Replace(text);
         Key(Qt::Key_Return);
     }
     EXPECT_EQ(announced.count, 3);
-    EXPECT_EQ(announced.Last(), OutsideFrequencies);
-    EXPECT_EQ(p.form3.Edit1->text(), "   440");
+    EXPECT_EQ(announced.Last(), AboveFrequencies);
+    EXPECT_EQ(p.form3.Edit1->text(), "  2000");
+}
+
+// The note goes with its window, and never takes the keyboard from the field.
+TEST(TypedValue, TheNoteLeavesTheKeyboardAndGoesWithItsWindow) {
+    Program p;
+    ASSERT_TRUE(fakes::Activate(p.form3));
+    p.form3.Edit4->setFocus(Qt::TabFocusReason);
+    Replace("440.5");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(ShownNote(), NotAWholeNumber);
+    EXPECT_EQ(Focused(), p.form3.Edit4);
+    EXPECT_EQ(QApplication::activeWindow(), &p.form3);
+    p.form3.Button3->click();  // 終了 hides the window
+    EXPECT_EQ(ShownNote(), QString());
 }
 
 // Text typed into a field of a window that then goes is not applied, though the focus leaves
