@@ -24,9 +24,9 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
-sys.path.insert(0, os.path.join(os.path.dirname(here), "tests", "app"))
+sys.path.insert(0, os.path.join(os.path.dirname(here), "tests", "support"))
 import xsession  # noqa: E402
-from end_to_end import sine  # noqa: E402
+from program_session import sine  # noqa: E402
 from generator_bench import (HEARD_TIMEOUT, QUIET_BEFORE_PRESS, STOP_BUTTON, generator_window,  # noqa: E402
                              prepare, silent_for, summary, wait_for, where)
 

@@ -10,8 +10,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-import end_to_end as session  # noqa: E402  Xvfb, clicks, waiting
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import program_session as session  # noqa: E402  Xvfb, clicks, waiting
 
 WINDOW_SECONDS = 10
 SETTLE_SECONDS = 3  # the greeting, or the stop, fades and the program lets go of the server

@@ -5,16 +5,19 @@
 
 #include "ui/Unit2_layout.h"
 #include "ui/controls.h"
+#include "ui/designed_place.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
-#include "ui/outer_size.h"
+#include "ui/radio_style.h"
 #include "ui/readings.h"
 
 namespace ui {
 namespace {
 
+// The frame's place from the primary screen's top-left corner, and the content's size, whatever
+// the frame around it.
 constexpr QPoint WindowPosition{202, 135};
-constexpr QSize OuterWindowSize{242, 126};
+constexpr QSize ClientSize{236, 93};
 constexpr int WindowFontPixels = 12;
 
 // A title and a close button only: no minimise or maximise.
@@ -35,8 +38,8 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
     : QDialog(&form3, DialogFlags), settings_(settings), form3_(form3) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("MODE"));
-    move(WindowPosition);
-    new OuterSize(*this, OuterWindowSize);
+    setFixedSize(ClientSize);
+    new DesignedPlace(*this, WindowPosition);
     setFont(PixelFont(PGothic, WindowFontPixels));
 
     GroupBox1 = Place<QGroupBox>(this, "GroupBox1", form2_layout::GroupBox1);
@@ -46,9 +49,16 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
     RadioButton2 = Place<QRadioButton>(GroupBox1, "RadioButton2", form2_layout::RadioButton2);
     RadioButton2->setText(QStringLiteral("STEREO"));
     RadioButton2->setChecked(true);
+    // A child of the group, made after the buttons, so that it goes after them.
+    auto* radioStyle = new RadioStyle;
+    radioStyle->setParent(GroupBox1);
+    RadioButton1->setStyle(radioStyle);
+    RadioButton2->setStyle(radioStyle);
     Button1 = MakeDialogButton(this, "Button1", form2_layout::Button1, QStringLiteral("OK"));
     Button2 = MakeDialogButton(this, "Button2", form2_layout::Button2, QStringLiteral("ｷｬﾝｾﾙ"));
     NameControls();
+    PassEnterToWindow(*this);
+    KeepControlFonts(*this);
 
     // Connected after the initial check, and on becoming checked only: neither building the
     // dialog nor clicking the button already checked runs a handler.

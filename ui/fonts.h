@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QWidget>
 
 namespace ui {
 
@@ -13,5 +14,10 @@ void InstallFontSubstitutions();
 
 QFont PixelFont(const char* family, int pixelSize);
 QFont BoldPixelFont(const char* family, int pixelSize);
+
+// Gives every control of `window` that has no font of its own its parent's, as its own. Under a
+// style sheet (one given with -stylesheet, say) Qt gives a control inside another the
+// application's font, the platform theme's, rather than its parent's. For the controls built so far.
+void KeepControlFonts(QWidget& window);
 
 }  // namespace ui

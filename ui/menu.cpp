@@ -6,17 +6,19 @@
 
 #include "ui/bring_to_front.h"
 #include "ui/controls.h"
+#include "ui/designed_place.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/menu_layout.h"
-#include "ui/outer_size.h"
 #include "ui/readings.h"
 
 namespace ui {
 namespace {
 
+// The frame's place from the primary screen's top-left corner, and the content's size, whatever
+// the frame around it.
 constexpr QPoint WindowPosition{5, 3};
-constexpr QSize OuterWindowSize{544, 70};
+constexpr QSize ClientSize{538, 37};
 constexpr int WindowFontPixels = 12;
 
 }  // namespace
@@ -24,8 +26,8 @@ constexpr int WindowFontPixels = 12;
 TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("MENU"));
-    move(WindowPosition);
-    new OuterSize(*this, OuterWindowSize);
+    setFixedSize(ClientSize);
+    new DesignedPlace(*this, WindowPosition);
     setFont(PixelFont(PGothic, WindowFontPixels));
 
     Button1 = Place<QPushButton>(this, "Button1", form1_layout::Button1);
@@ -36,6 +38,8 @@ TForm1::TForm1() {
     setAccessibleDescription(QStringLiteral("メニュー: 周波数出力のウィンドウを開くか、終了する"));
     Button1->setAccessibleDescription(QStringLiteral("周波数出力のウィンドウを開く"));
     Button4->setAccessibleDescription(QStringLiteral("プログラムを終了する"));
+    PassEnterToWindow(*this);
+    KeepControlFonts(*this);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);

@@ -24,7 +24,7 @@ import sys
 from Xlib import X, display as xdisplay
 
 import desktop_session as desktop
-import end_to_end as session
+import program_session as session
 
 # Where each window's frame starts, and its size as designed: the outer size of the menu bar and
 # the dialog, the client size of the generator window; a client under a frame the program is not

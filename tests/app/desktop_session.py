@@ -5,10 +5,12 @@ import contextlib
 import os
 import shutil
 import signal
+import sys
 import tempfile
 import time
 
-import end_to_end as session
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import program_session as session  # noqa: E402
 
 
 def settle(what, probe, good, pause=0.1, timeout=60.0):

@@ -6,30 +6,16 @@ then stops it and listens for silence, and ends the program with its exit button
 Usage: end_to_end.py PROGRAM SOUND_DIR   (with PULSE_SERVER pointing at a server with the
 null sink "cap" in u8, 22,050 Hz, stereo)."""
 
-import math
 import os
 import signal
-import struct
 import subprocess
 import sys
-import threading
-import time
 
-RATE = 22050
-SECOND_STEREO = RATE * 2
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program_session import (RATE, SECOND_STEREO, STOP_HEARD_WITHIN_BYTES, TIMEOUT, Recorder, click,  # noqa: E402
+                             fail, sine, sound_after, start_xvfb, wait_for, window_origin)
+
 LOOP_BYTES = RATE * 10
-PI_APPROX = struct.unpack("<f", struct.pack("<f", 3.1416))[0]
-TIMEOUT = 30.0
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def sine(frequency, amplitude):
-    # The generator's sine, computed here independently of its code.
-    return [int(math.sin(2.0 * PI_APPROX * frequency * i / RATE) * amplitude) for i in range(RATE)]
 
 
 def expected_loop():
@@ -38,76 +24,6 @@ def expected_loop():
     for l, r in zip(left, right):
         second += bytes(((l + 128) & 0xFF, (r + 128) & 0xFF))
     return bytes(second) * (LOOP_BYTES // SECOND_STEREO) + bytes(second[: LOOP_BYTES % SECOND_STEREO])
-
-
-def wait_for(what, probe, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
-
-
-def start_xvfb(screen="1024x768x24"):
-    read_end, write_end = os.pipe()
-    # -noreset: by default the server resets when its last client leaves and drops every
-    # connection still being set up, so a client starting while a poller (xprop, xdotool)
-    # disconnects was told "cannot open display".
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = pipe.readline().strip()
-    if not display:
-        fail("Xvfb did not start")
-    return xvfb, ":" + display
-
-
-def xdotool(env, *args):
-    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=TIMEOUT).stdout
-
-
-def window_origin(env, title):
-    def probe():
-        ids = xdotool(env, "search", "--onlyvisible", "--name", "^" + title + "$").split()
-        if not ids:
-            return None
-        geometry = xdotool(env, "getwindowgeometry", "--shell", ids[0])
-        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-        return int(values["X"]), int(values["Y"])
-    return wait_for("window " + title, probe)
-
-
-def click(env, origin, left, top, width, height):
-    x, y = origin[0] + left + width // 2, origin[1] + top + height // 2
-    xdotool(env, "mousemove", "--sync", str(x), str(y))
-    xdotool(env, "click", "1")
-
-
-class Recorder:
-    """Everything the test sink plays, from the moment it starts."""
-
-    def __init__(self):
-        self.process = subprocess.Popen(
-            ["parec", "-d", "cap.monitor", "--raw", "--format=u8", "--rate=22050", "--channels=2",
-             "--latency-msec=10"],  # so what was played arrives soon after, on every server
-            stdout=subprocess.PIPE)
-        self.data = bytearray()
-        self.thread = threading.Thread(target=self._read, daemon=True)
-        self.thread.start()
-
-    def _read(self):
-        while chunk := self.process.stdout.read1(65536):
-            self.data += chunk
-
-    def stop(self):
-        self.process.kill()
-        self.process.wait()
-        self.thread.join()
-        return bytes(self.data)
 
 
 def sounding_from(data):
@@ -196,15 +112,14 @@ def main():
         tone_bytes = lambda: len(recorder.data) - before_play - sounding_from(recorder.data[before_play:])
         wait_for("three seconds of tone", lambda: tone_bytes() > 3 * SECOND_STEREO)
         before_stop = len(recorder.data)
-        click(env, generator, 176, 8, 49, 25)  # stop
-        time.sleep(0.5)
-        mark = len(recorder.data)
-        wait_for("a second after the stop", lambda: len(recorder.data) > mark + SECOND_STEREO)
+        stopped_at = click(env, generator, 176, 8, 49, 25)  # stop
+        wait_for("a second after the stop", lambda: len(recorder.data) > before_stop + 2 * SECOND_STEREO)
         captured = recorder.stop()
         check_tone(captured[before_play:before_stop], expected_loop())
-        if any(b != 128 for b in captured[mark:]):
-            fail("still sounding after the stop button")
-        print("stop: a second of silence")
+        heard = sound_after(captured, recorder.playing_at(stopped_at))
+        print("stop: %d bytes heard after it, then silence" % heard)
+        if heard > STOP_HEARD_WITHIN_BYTES:
+            fail("still sounding %d ms after the stop button" % (heard * 1000 // SECOND_STEREO))
 
         click(env, menu, 448, 8, 73, 25)  # 終了
         code = app.wait(timeout=TIMEOUT)

@@ -12,7 +12,8 @@ import subprocess
 import sys
 import time
 
-import end_to_end as session
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import program_session as session  # noqa: E402
 
 # Far longer than the program may take; only a hang runs into it.
 HANG_SECONDS = 15

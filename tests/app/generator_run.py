@@ -9,11 +9,13 @@ import os
 import re
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
-import end_to_end as session
-from window_pings import Pinger
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import program_session as session  # noqa: E402
+from window_pings import Pinger  # noqa: E402
 
 PLAY = (120, 8, 49, 25)
 STOP = (176, 8, 49, 25)

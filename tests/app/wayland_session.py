@@ -12,12 +12,13 @@ import os
 import re
 import subprocess
 import sys
+import time
 
-import desktop_session as desktop
-import end_to_end as session
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import desktop_session as desktop  # noqa: E402
+import program_session as session  # noqa: E402
 
-RATE = 22050
-SECOND_STEREO = RATE * 2
+SECOND_STEREO = session.SECOND_STEREO
 TIMEOUT = 60.0
 SOCKET = "tonegen-test"
 
@@ -164,9 +165,13 @@ def main():
             mark = wait_to_hear(recorder, mark, mono_second(400, 1000), "400 Hz and 1000 Hz mixed, on both channels")
 
             keyboard.press("Tab", "space")  # ❚❚
-            wait_for("a second of silence", lambda: len(recorder.data) > mark + SECOND_STEREO
-                     and all(b == 128 for b in recorder.data[-SECOND_STEREO:]))
-            print("stop: a second of silence")
+            stopped_at = time.monotonic()
+            since = len(recorder.data)
+            wait_for("two seconds after the stop", lambda: len(recorder.data) > since + 2 * SECOND_STEREO)
+            heard = session.sound_after(bytes(recorder.data), recorder.playing_at(stopped_at))
+            print("stop: %d bytes heard after it, then silence" % heard)
+            if heard > session.STOP_HEARD_WITHIN_BYTES:
+                fail("still sounding %d ms after ❚❚" % (heard * 1000 // SECOND_STEREO))
             if app.poll() is not None:
                 fail("the program ended with status %d" % app.returncode)
         finally:

@@ -17,8 +17,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "app"))
-import end_to_end as session  # noqa: E402  Xvfb, the sink recorder, clicks
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+import program_session as session  # noqa: E402  Xvfb, the sink recorder, clicks
 
 ICON_SIZES_PX = (16, 22, 24, 32, 48, 64, 128, 256)
 SILENCE = 128

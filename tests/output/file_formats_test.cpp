@@ -1,5 +1,5 @@
-// Users' own sound files, of every kind libsndfile reads: each is heard at its own level, in
-// its channels, the whole of every pass, with no silence inside.
+// Users' own sound files, of each kind in file_kinds.h: each is heard at its own level, in its
+// channels, the whole of every pass, with no silence inside.
 #include <gtest/gtest.h>
 
 #include <cmath>

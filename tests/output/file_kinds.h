@@ -1,4 +1,5 @@
-// Users' own sound files of every kind libsndfile reads, as the file tests write them: one pass
+// Users' own sound files, of the kinds libsndfile reads that users have most (WAV, WAVE
+// extensible, FLAC, MP3, Ogg Vorbis), as the file tests write them: one pass
 // is 660 Hz on the left, 990 Hz on the right, 0.8 s at -12 dBFS, then 0.2 s of silence.
 #pragma once
 
@@ -39,15 +40,29 @@ inline constexpr Kind AllKinds[] = {
     {"MonoPcm16At11025", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 11025, 1},
     {"Flac24At96000", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 96000, 2},
     {"SixChannelsAt48000", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 6},
+    // Lossy, encoded by libsndfile itself (LAME, libvorbis). MP3 decodes to its exact length;
+    // Vorbis rings on for 2 ms after the sound's cut, which at its other rates reads as a jump
+    // of the wave's phase in the file itself, whatever plays it.
+    {"Mp3At44100", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2},
+    {"VorbisAt48000", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2},
 };
+
+// The name's ending a user's file of `format` has.
+inline const char* Suffix(int format) {
+    switch (format & SF_FORMAT_TYPEMASK) {
+        case SF_FORMAT_FLAC: return ".flac";
+        case SF_FORMAT_MPEG: return ".mp3";
+        case SF_FORMAT_OGG: return ".ogg";
+        default: return ".wav";
+    }
+}
 
 // The test's name for a kind.
 inline std::string KindName(const ::testing::TestParamInfo<Kind>& info) { return info.param.name; }
 
 // One pass of `kind` in `folder`, named after the kind.
 inline std::filesystem::path WriteFile(const std::filesystem::path& folder, const Kind& kind) {
-    const bool flac = (kind.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
-    const std::filesystem::path path = folder / (std::string(kind.name) + (flac ? ".flac" : ".wav"));
+    const std::filesystem::path path = folder / (std::string(kind.name) + Suffix(kind.format));
     SF_INFO info{};
     info.samplerate = kind.rate;
     info.channels = kind.channels;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -84,9 +85,13 @@ TEST_F(FilePlayerTest, ANewPlayReplacesWhatPlays) {
 TEST_F(FilePlayerTest, StopSilencesALoopingFile) {
     player->PlayLooping(quietFile);
     ASSERT_TRUE(WaitForSound(quietHeard.size()));
+    const auto stoppedAt = std::chrono::steady_clock::now();
     player->Stop();
     ASSERT_TRUE(capture.WaitFor(Ended));
-    const Bytes sound = Levels(capture.Bytes());
+    const Bytes recording = capture.Bytes();
+    // Only what was already on its way to the speaker, not the second queued on the server.
+    EXPECT_LE(SoundAfter(recording, capture.PlayingAt(stoppedAt)), StopHeardWithinBytes) << "bytes heard after the stop";
+    const Bytes sound = Levels(recording);
     EXPECT_EQ(Follow(sound, Repeated(quietHeard, sound.size() / quietHeard.size() + 1)).actual, sound.size());
 }
 

@@ -1,4 +1,4 @@
-// Users' own sound files of every kind libsndfile reads, looped by the sound-file player on
+// Users' own sound files, of each kind in file_kinds.h, looped by the sound-file player on
 // PipeWire as Debian installs it (48 kHz, PipeWire's own cycles, a float sink): each pass is
 // heard whole, at the file's pitch and level in each channel, with no gap.
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,13 +80,13 @@ TEST_P(ToneDeviceTest, StopSilencesAtOnce) {
     Play(OutputMode::Stereo, LoopOf(block));
     ASSERT_TRUE(WaitForSound(CaptureBytesPerSecond));
 
+    const auto stoppedAt = std::chrono::steady_clock::now();
     device->Stop();
-    const std::size_t heardAtStop = capture.Size();
     ASSERT_TRUE(capture.WaitForMore(2 * CaptureBytesPerSecond));
     const Bytes recording = capture.Bytes();
 
     // Only what was already on its way to the speaker; the block had four seconds to go.
-    EXPECT_LT(SoundEnd(recording), heardAtStop + CaptureBytesPerSecond / 2);
+    EXPECT_LE(SoundAfter(recording, capture.PlayingAt(stoppedAt)), StopHeardWithinBytes) << "bytes heard after the stop";
     // And nothing but silence after it, however the server fills a stream with nothing queued.
     const Bytes heard = Sound(recording);
     EXPECT_EQ(FirstDifference(heard, Prefix(block, heard.size())), heard.size());
@@ -96,9 +97,8 @@ TEST_P(ToneDeviceTest, StopSilencesAtOnce) {
 TEST_P(ToneDeviceTest, RunningDryIsSilent) {
     // Longer than the server waits to fill before it starts.
     const Bytes block = NoisyBlock(CaptureBytesPerSecond * 3 / 2, 12);
-    // PipeWire plays whole graph cycles only (1024 frames on the test server), so the last
-    // part cycle waits for more sound.
-    constexpr std::size_t HeldBack = 1024 * CaptureChannels;
+    // PipeWire plays whole graph cycles only, so the last part cycle waits for more sound.
+    constexpr std::size_t HeldBack = ServerCycleBytes;
     Play(OutputMode::Stereo, LoopBuffer{block.data(), static_cast<std::uint32_t>(block.size()), 0, 0});
     ASSERT_TRUE(WaitForSound(block.size() - HeldBack));
     ASSERT_TRUE(capture.WaitForMore(CaptureBytesPerSecond));

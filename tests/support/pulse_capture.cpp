@@ -8,6 +8,8 @@ namespace testsupport {
 namespace {
 
 constexpr std::size_t ReadChunk = 4096;
+// The reads that place a moment: those that came this close to it.
+constexpr auto ClockWindow = std::chrono::seconds(1);
 
 std::vector<std::string> ParecArguments() {
     // Low latency, so what was played reaches us soon after.
@@ -17,11 +19,24 @@ std::vector<std::string> ParecArguments() {
 
 }  // namespace
 
+std::size_t PlayingAt(const std::vector<Arrival>& arrivals, std::chrono::steady_clock::time_point moment) {
+    using Seconds = std::chrono::duration<double>;
+    double index = 0;
+    for (const Arrival& arrival : arrivals) {
+        if (arrival.at > moment - ClockWindow && arrival.at < moment + ClockWindow) {
+            const Seconds since = moment - arrival.at;  // negative for a read after `moment`
+            index = std::max(index, static_cast<double>(arrival.end) + since.count() * CaptureBytesPerSecond);
+        }
+    }
+    return static_cast<std::size_t>(index);
+}
+
 PulseCapture::PulseCapture()
     : parec_(ParecArguments(), PipedChild::Pipe::FromChild, [this](int fd) {
           ReadChunks(fd, ReadChunk, [this](const char* data, std::size_t size) {
               std::lock_guard lock(mutex_);
               bytes_.insert(bytes_.end(), data, data + size);
+              arrivals_.push_back({std::chrono::steady_clock::now(), bytes_.size()});
               grown_.notify_all();
           });
       }) {}
@@ -56,6 +71,11 @@ bool PulseCapture::WaitFor(const std::function<bool(const std::vector<std::uint8
 bool PulseCapture::WaitForMore(std::size_t bytes) {
     const std::size_t target = Size() + bytes;
     return WaitFor([target](const std::vector<std::uint8_t>& so_far) { return so_far.size() >= target; });
+}
+
+std::size_t PulseCapture::PlayingAt(std::chrono::steady_clock::time_point moment) {
+    std::lock_guard lock(mutex_);
+    return testsupport::PlayingAt(arrivals_, moment);
 }
 
 }  // namespace testsupport

@@ -48,6 +48,12 @@ std::size_t TrailingSilence(const Bytes& recording);
 // Where the sound in a recording ends: one past its last non-silent byte, or 0.
 std::size_t SoundEnd(const Bytes& recording);
 
+// How far the sound in a recording goes on past its byte `index`: 0 if silent from there.
+inline std::size_t SoundAfter(const Bytes& recording, std::size_t index) {
+    const std::size_t end = SoundEnd(recording);
+    return end > index ? end - index : 0;
+}
+
 // Lost capture cycles, the one rule (tests/app/end_to_end.py applies the same, from the
 // same variable and limits): a server that loses whole cycles of a recording under load
 // (PipeWire drops one graph cycle now and then, even for its own clients) names the cycle's

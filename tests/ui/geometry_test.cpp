@@ -1,9 +1,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPoint>
 #include <QRect>
+#include <QScreen>
 #include <cstddef>
 #include <initializer_list>
 #include <ostream>
@@ -24,7 +26,12 @@ namespace {
 
 using fakes::Program;
 
+// A control by its name, or by its window's and its own ("Form2/Button1") where names repeat.
 QWidget* FindControl(Program& p, const QString& name) {
+    if (const qsizetype slash = name.indexOf(QLatin1Char('/')); slash >= 0) {
+        QWidget* window = FindControl(p, name.left(slash));
+        return window == nullptr ? nullptr : window->findChild<QWidget*>(name.mid(slash + 1));
+    }
     for (QWidget* form : std::initializer_list<QWidget*>{&p.form1, &p.form3, &p.form2}) {
         if (form->objectName() == name) return form;
     }
@@ -210,17 +217,40 @@ TEST_F(WindowLayout, AmplitudeLabelsSitJustLeftOfTheirFields) {
     }
 }
 
-// Qt's offscreen platform frames its windows, as a window manager would: the menu bar and the
-// dialog keep their outer size, the generator window its client size.
+// Qt's offscreen platform frames its windows, as a window manager would; an X display with no
+// window manager frames none. Either way each window's frame starts at its designed place on the
+// primary screen, and its content is of its designed size.
 TEST(WindowPlacement, WindowsSitWhereDesignedOnceShown) {
     Program p;
     p.form3.show();
     p.form2.show();
-    ASSERT_NE(p.form1.frameGeometry(), p.form1.geometry());
-    EXPECT_EQ(p.form1.frameGeometry(), QRect(5, 3, 544, 70));
-    EXPECT_EQ(p.form3.frameGeometry().topLeft(), QPoint(191, 79));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        ASSERT_NE(p.form1.frameGeometry(), p.form1.geometry());
+    }
+    const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    EXPECT_EQ(p.form1.frameGeometry().topLeft(), corner + QPoint(5, 3));
+    EXPECT_EQ(p.form1.size(), QSize(538, 37));
+    EXPECT_EQ(p.form3.frameGeometry().topLeft(), corner + QPoint(191, 79));
     EXPECT_EQ(p.form3.size(), QSize(419, 418));
-    EXPECT_EQ(p.form2.frameGeometry(), QRect(202, 135, 242, 126));
+    EXPECT_EQ(p.form2.frameGeometry().topLeft(), corner + QPoint(202, 135));
+    EXPECT_EQ(p.form2.size(), QSize(236, 93));
+}
+
+// Wherever the primary screen lies among the others, and however small it is, each window opens
+// whole on it and on no other screen.
+TEST(WindowPlacement, EveryWindowOpensWholeOnThePrimaryScreen) {
+    Program p;
+    p.form3.show();
+    p.form2.show();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (QWidget* window : std::initializer_list<QWidget*>{&p.form1, &p.form3, &p.form2}) {
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(primary->availableGeometry().contains(frame)) << NameOf(window) << " at " << testing::PrintToString(frame);
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen == primary) continue;
+            EXPECT_FALSE(screen->geometry().intersects(frame)) << NameOf(window) << " on " << screen->name().toStdString();
+        }
+    }
 }
 
 struct FontCase {
@@ -256,7 +286,18 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ControlFont,
                                          FontCase{"Button2", "IPAPGothic", 12, false},
                                          FontCase{"Button3", "IPAPGothic", 13, false},
                                          FontCase{"Form1", "IPAPGothic", 12, false},
-                                         FontCase{"Form2", "IPAPGothic", 12, false}),
-                         [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.control); });
+                                         FontCase{"Form1/Button1", "IPAPGothic", 12, false},
+                                         FontCase{"Form1/Button4", "IPAPGothic", 12, false},
+                                         FontCase{"Form2", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/GroupBox1", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/RadioButton1", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/RadioButton2", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/Button1", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/Button2", "IPAPGothic", 12, false}),
+                         [](const testing::TestParamInfo<FontCase>& info) {
+                             std::string name = info.param.control;
+                             for (char& c : name) c = c == '/' ? '_' : c;
+                             return name;
+                         });
 
 }  // namespace
