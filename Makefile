@@ -41,7 +41,11 @@ soak: build-all
 # Leak stacks are unwound slowly but whole, through libraries built without frame pointers, so
 # that a suppression can name the library's frame.
 SANITIZE_DIR := build-sanitize
-SANITIZE_ENV := \
+# No session bus, and one that refuses at once: with none named, libdbus forks dbus-launch to find
+# one, from Qt's threads, and a sanitized child forked from threads can hang in the
+# sanitizer's allocator before its exec, left spinning after the test.
+NO_SESSION_BUS := DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus
+SANITIZE_ENV := $(NO_SESSION_BUS) \
   ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
@@ -55,7 +59,7 @@ sanitize: test-deps
 TSAN_DIR := build-tsan
 # Qt's own event dispatcher rather than GLib's, whose wake-ups between Qt's threads go through
 # an eventfd that ThreadSanitizer takes for a race.
-TSAN_ENV := TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$(CURDIR)/tests/support/tsan.supp QT_NO_GLIB=1
+TSAN_ENV := $(NO_SESSION_BUS) TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$(CURDIR)/tests/support/tsan.supp QT_NO_GLIB=1
 
 sanitize-thread: test-deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONEGEN_SANITIZE=thread >/dev/null

@@ -23,8 +23,9 @@ class Failure(Exception):
 def start_xvfb():
     """An Xvfb on a free display: (process, ":N")."""
     read_end, write_end = os.pipe()
+    # Never reset, as the tests' X servers (tests/support/program_session.py says why).
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:

@@ -203,19 +203,23 @@ def check_dialog(display, wm, mode, generator):
 
 
 def check_brought_back(display, window, title, button, scale, above):
-    """Minimised by the window manager, the window comes back at its button: shown, active, and
-    above the windows named (a window manager may keep a dialog above the rest)."""
+    """Minimised by the window manager, the window comes back at its button: shown, in its place,
+    active, and above the windows named (a window manager may keep a dialog above the rest)."""
+    place = display.client(window)
     display.minimise(window)
     settle(title + " minimised", lambda: display.state(window), lambda state: state == "Iconic")
     click(display, button, scale)
     settle(title + " shown again", lambda: display.state(window), lambda state: state == "Normal")
+    # openbox animates the way back: the window is shown, and moves, a while before it is in place
+    # (longer on a busy machine), and a click meant for it would land elsewhere.
+    settle(title + " back in its place", lambda: display.client(window), lambda at: at == place)
     settle(title + " active", display.active, lambda active: active == window)
     stack = display.stacking()
     for other in above:
         below = display.window(other)
         if below not in stack or stack.index(below) > stack.index(window):
             fail("%s is not above %s: %s" % (title, other, stack))
-    print("%s: minimised, then shown, active and above %s again" % (title, " and ".join(above)))
+    print("%s: minimised, then shown in its place, active and above %s again" % (title, " and ".join(above)))
 
 
 def main():

@@ -44,8 +44,11 @@ def wait_for(what, probe, timeout=TIMEOUT):
 
 def start_xvfb(screen="1024x768x24"):
     read_end, write_end = os.pipe()
+    # -noreset: by default the server resets when its last client leaves and drops every
+    # connection still being set up, so a client starting while a poller (xprop, xdotool)
+    # disconnects was told "cannot open display".
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
