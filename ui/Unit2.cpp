@@ -49,6 +49,7 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
     Button1 = MakeDialogButton(this, "Button1", form2_layout::Button1, QStringLiteral("OK"));
     Button2 = MakeDialogButton(this, "Button2", form2_layout::Button2, QStringLiteral("ｷｬﾝｾﾙ"));
     NameControls();
+    PassEnterToWindow(*this);
 
     // Connected after the initial check, and on becoming checked only: neither building the
     // dialog nor clicking the button already checked runs a handler.

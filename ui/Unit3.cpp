@@ -39,6 +39,7 @@ TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)), messages_(*this
     ConnectHandlers();
     SetTabOrder();
     NameControls();
+    PassEnterToWindow(*this);
     // The devices' threads only ask; the news is read here.
     links_.waveOutput.WhenNewsComes(
         [this] { QMetaObject::invokeMethod(this, &TForm3::TakeToneNews, Qt::QueuedConnection); });

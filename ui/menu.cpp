@@ -36,6 +36,7 @@ TForm1::TForm1() {
     setAccessibleDescription(QStringLiteral("メニュー: 周波数出力のウィンドウを開くか、終了する"));
     Button1->setAccessibleDescription(QStringLiteral("周波数出力のウィンドウを開く"));
     Button4->setAccessibleDescription(QStringLiteral("プログラムを終了する"));
+    PassEnterToWindow(*this);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);

@@ -114,12 +114,15 @@ TEST(ModeDialog, IsAModelessDialogOfTheGeneratorWindowWithoutMinimiseOrMaximise)
     EXPECT_TRUE(p.form3.isEnabled());
 }
 
-// A key in the dialog, and which of its buttons it presses.
+// A key in the dialog where the focus is, and which of its buttons it presses: Enter is OK but on
+// ｷｬﾝｾﾙ, Escape is ｷｬﾝｾﾙ everywhere. Under a platform theme that binds Enter to a focused button
+// (GTK3's) as under any other.
 struct DialogKey {
     const char* name;
-    std::function<QWidget*(ui::TForm2&)> focus;
+    const char* focus;
     Qt::Key key;
-    std::function<QPushButton*(ui::TForm2&)> pressed;
+    Qt::KeyboardModifiers modifiers;
+    const char* pressed;
     friend void PrintTo(const DialogKey& k, std::ostream* os) { *os << k.name; }
 };
 
@@ -131,31 +134,38 @@ TEST_P(ModeDialogKeys, PressOkOrCancelAndHideTheDialog) {
     p.form3.show();
     p.form3.Button2->click();
     ASSERT_TRUE(fakes::WaitActive(p.form2));
-    k.focus(p.form2)->setFocus(Qt::TabFocusReason);
-    QPushButton* expected = k.pressed(p.form2);
+    auto* focus = p.form2.findChild<QWidget*>(k.focus);
+    ASSERT_NE(focus, nullptr);
+    focus->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(fakes::Focused(), focus);
+    auto* expected = p.form2.findChild<QPushButton*>(k.pressed);
     QPushButton* other = expected == p.form2.Button1 ? p.form2.Button2 : p.form2.Button1;
     QSignalSpy pressed(expected, &QPushButton::clicked);
     QSignalSpy notPressed(other, &QPushButton::clicked);
+    const engine::OutputMode mode = p.settings.outputMode;
 
-    fakes::Key(k.key);
+    fakes::Key(k.key, k.modifiers);
 
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(notPressed.count(), 0);
     EXPECT_FALSE(p.form2.isVisible());
-    EXPECT_EQ(p.settings.outputMode, engine::OutputMode::Stereo);
+    EXPECT_EQ(p.settings.outputMode, mode);
 }
+
+constexpr Qt::KeyboardModifiers Plain = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers Keypad = Qt::KeypadModifier;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ModeDialogKeys,
-    testing::Values(
-        DialogKey{"EnterOnTheModeIsOk", [](ui::TForm2& f) { return f.RadioButton2; }, Qt::Key_Return,
-                  [](ui::TForm2& f) { return f.Button1; }},
-        DialogKey{"EnterOnCancelIsCancel", [](ui::TForm2& f) { return f.Button2; }, Qt::Key_Enter,
-                  [](ui::TForm2& f) { return f.Button2; }},
-        DialogKey{"EscapeIsCancel", [](ui::TForm2& f) { return f.RadioButton2; }, Qt::Key_Escape,
-                  [](ui::TForm2& f) { return f.Button2; }},
-        DialogKey{"EscapeOnOkIsCancel", [](ui::TForm2& f) { return f.Button1; }, Qt::Key_Escape,
-                  [](ui::TForm2& f) { return f.Button2; }}),
+    testing::Values(DialogKey{"EnterOnMonoralIsOk", "RadioButton1", Qt::Key_Return, Plain, "Button1"},
+                    DialogKey{"EnterOnStereoIsOk", "RadioButton2", Qt::Key_Return, Plain, "Button1"},
+                    DialogKey{"KeypadEnterOnStereoIsOk", "RadioButton2", Qt::Key_Enter, Keypad, "Button1"},
+                    DialogKey{"EnterOnOkIsOk", "Button1", Qt::Key_Return, Plain, "Button1"},
+                    DialogKey{"EnterOnCancelIsCancel", "Button2", Qt::Key_Enter, Keypad, "Button2"},
+                    DialogKey{"EscapeOnMonoralIsCancel", "RadioButton1", Qt::Key_Escape, Plain, "Button2"},
+                    DialogKey{"EscapeOnStereoIsCancel", "RadioButton2", Qt::Key_Escape, Plain, "Button2"},
+                    DialogKey{"EscapeOnOkIsCancel", "Button1", Qt::Key_Escape, Plain, "Button2"},
+                    DialogKey{"EscapeOnCancelIsCancel", "Button2", Qt::Key_Escape, Plain, "Button2"}),
     [](const testing::TestParamInfo<DialogKey>& info) { return std::string(info.param.name); });
 
 }  // namespace
