@@ -10,6 +10,9 @@ void InstallFontSubstitutions() {
 QFont PixelFont(const char* family, int pixelSize) {
     QFont font(QString::fromUtf8(family));
     font.setPixelSize(pixelSize);
+    // Every property ours, so that a control takes none from a font a platform theme sets for its
+    // class (weight, stretch, spacing): Qt lets such a font fill in what the window's leaves unset.
+    font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
 

@@ -24,7 +24,12 @@ namespace {
 
 using fakes::Program;
 
+// A control by its name, or by its window's and its own ("Form2/Button1") where names repeat.
 QWidget* FindControl(Program& p, const QString& name) {
+    if (const qsizetype slash = name.indexOf(QLatin1Char('/')); slash >= 0) {
+        QWidget* window = FindControl(p, name.left(slash));
+        return window == nullptr ? nullptr : window->findChild<QWidget*>(name.mid(slash + 1));
+    }
     for (QWidget* form : std::initializer_list<QWidget*>{&p.form1, &p.form3, &p.form2}) {
         if (form->objectName() == name) return form;
     }
@@ -256,7 +261,18 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ControlFont,
                                          FontCase{"Button2", "IPAPGothic", 12, false},
                                          FontCase{"Button3", "IPAPGothic", 13, false},
                                          FontCase{"Form1", "IPAPGothic", 12, false},
-                                         FontCase{"Form2", "IPAPGothic", 12, false}),
-                         [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.control); });
+                                         FontCase{"Form1/Button1", "IPAPGothic", 12, false},
+                                         FontCase{"Form1/Button4", "IPAPGothic", 12, false},
+                                         FontCase{"Form2", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/GroupBox1", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/RadioButton1", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/RadioButton2", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/Button1", "IPAPGothic", 12, false},
+                                         FontCase{"Form2/Button2", "IPAPGothic", 12, false}),
+                         [](const testing::TestParamInfo<FontCase>& info) {
+                             std::string name = info.param.control;
+                             for (char& c : name) c = c == '/' ? '_' : c;
+                             return name;
+                         });
 
 }  // namespace
