@@ -1,4 +1,5 @@
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -216,12 +217,15 @@ TEST_F(WindowLayout, AmplitudeLabelsSitJustLeftOfTheirFields) {
 }
 
 // Qt's offscreen platform frames its windows, as a window manager would: the menu bar and the
-// dialog keep their outer size, the generator window its client size.
+// dialog keep their outer size, the generator window its client size. An X display with no
+// window manager frames none.
 TEST(WindowPlacement, WindowsSitWhereDesignedOnceShown) {
     Program p;
     p.form3.show();
     p.form2.show();
-    ASSERT_NE(p.form1.frameGeometry(), p.form1.geometry());
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        ASSERT_NE(p.form1.frameGeometry(), p.form1.geometry());
+    }
     EXPECT_EQ(p.form1.frameGeometry(), QRect(5, 3, 544, 70));
     EXPECT_EQ(p.form3.frameGeometry().topLeft(), QPoint(191, 79));
     EXPECT_EQ(p.form3.size(), QSize(419, 418));
