@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/outer_size.h"
+#include "ui/radio_style.h"
 #include "ui/readings.h"
 
 namespace ui {
@@ -46,6 +47,11 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
     RadioButton2 = Place<QRadioButton>(GroupBox1, "RadioButton2", form2_layout::RadioButton2);
     RadioButton2->setText(QStringLiteral("STEREO"));
     RadioButton2->setChecked(true);
+    // A child of the group, made after the buttons, so that it goes after them.
+    auto* radioStyle = new RadioStyle;
+    radioStyle->setParent(GroupBox1);
+    RadioButton1->setStyle(radioStyle);
+    RadioButton2->setStyle(radioStyle);
     Button1 = MakeDialogButton(this, "Button1", form2_layout::Button1, QStringLiteral("OK"));
     Button2 = MakeDialogButton(this, "Button2", form2_layout::Button2, QStringLiteral("ｷｬﾝｾﾙ"));
     NameControls();
