@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("MENU"));
     window.move(5, 3);
-    window.resize(544, 70);  // with no window manager the client is the whole outer size
+    window.setFixedSize(538, 37);  // the menu bar's designed content
     window.setFont(font);
     auto* frequency = new QPushButton(QStringLiteral("周波数出力"), &window);
     frequency->setGeometry(8, 8, 89, 25);

@@ -7,15 +7,15 @@
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
-#include "ui/outer_size.h"
 #include "ui/radio_style.h"
 #include "ui/readings.h"
 
 namespace ui {
 namespace {
 
+// The frame's place, and the content's size whatever the frame around it.
 constexpr QPoint WindowPosition{202, 135};
-constexpr QSize OuterWindowSize{242, 126};
+constexpr QSize ClientSize{236, 93};
 constexpr int WindowFontPixels = 12;
 
 // A title and a close button only: no minimise or maximise.
@@ -37,7 +37,7 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("MODE"));
     move(WindowPosition);
-    new OuterSize(*this, OuterWindowSize);
+    setFixedSize(ClientSize);
     setFont(PixelFont(PGothic, WindowFontPixels));
 
     GroupBox1 = Place<QGroupBox>(this, "GroupBox1", form2_layout::GroupBox1);

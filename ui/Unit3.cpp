@@ -14,6 +14,7 @@
 namespace ui {
 namespace {
 
+// The frame's place, and the content's size whatever the frame around it.
 constexpr QPoint WindowPosition{191, 79};
 constexpr QSize ClientSize{419, 418};
 constexpr int WindowFontPixels = 15;

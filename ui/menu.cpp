@@ -9,14 +9,14 @@
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/menu_layout.h"
-#include "ui/outer_size.h"
 #include "ui/readings.h"
 
 namespace ui {
 namespace {
 
+// The frame's place, and the content's size whatever the frame around it.
 constexpr QPoint WindowPosition{5, 3};
-constexpr QSize OuterWindowSize{544, 70};
+constexpr QSize ClientSize{538, 37};
 constexpr int WindowFontPixels = 12;
 
 }  // namespace
@@ -25,7 +25,7 @@ TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("MENU"));
     move(WindowPosition);
-    new OuterSize(*this, OuterWindowSize);
+    setFixedSize(ClientSize);
     setFont(PixelFont(PGothic, WindowFontPixels));
 
     Button1 = Place<QPushButton>(this, "Button1", form1_layout::Button1);

@@ -5,8 +5,9 @@ designed size, never to be resized or maximised; MODE a dialog that is no transi
 generator window; and a minimised window brought back, raised and active, by the button that
 opens it.
 
-Usage: window_managers.py PROGRAM SOUND_DIR WM SCALE   (WM: openbox or xfwm4; SCALE: a whole
-number for QT_SCALE_FACTOR). Needs no sound server: the program plays into SDL's dummy driver."""
+Usage: window_managers.py PROGRAM SOUND_DIR WM SCALE   (WM: openbox, openbox-tall or xfwm4, the
+second openbox with a title bar far taller than the design's 30 pixels; SCALE: a whole number for
+QT_SCALE_FACTOR). Needs no sound server: the program plays into SDL's dummy driver."""
 
 import os
 import re
@@ -19,12 +20,12 @@ import desktop_session as desktop
 import end_to_end as session
 from desktop_session import settle
 
-# The design at scale 1: where each window's frame starts, and the size its layout fixes, the
-# outer size of the menu bar and the dialog, the client size of the generator window.
+# The design at scale 1: where each window's frame starts, and the size of its content, whatever
+# the frame's.
 WINDOWS = {
-    "MENU": {"position": (5, 3), "outer": (544, 70)},
+    "MENU": {"position": (5, 3), "client": (538, 37)},
     "Form3": {"position": (191, 79), "client": (419, 418)},
-    "MODE": {"position": (202, 135), "outer": (242, 126)},
+    "MODE": {"position": (202, 135), "client": (236, 93)},
 }
 # Buttons, in their window's client area at scale 1.
 FREQUENCY_OUTPUT = ("MENU", (8, 8, 89, 25))
@@ -33,7 +34,10 @@ MODE_BUTTON = ("Form3", (8, 16, 81, 17))
 
 # openbox leaves every dialog its minimise button, whatever the hints ask (it lets hints take
 # away no button); xfwm4 follows the hints.
-DIALOG_KEEPS_MINIMISE = {"openbox": True, "xfwm4": False}
+DIALOG_KEEPS_MINIMISE = {"openbox": True, "openbox-tall": True, "xfwm4": False}
+# openbox-tall: its own settings with the title in this size, and the title bar it must give.
+TALL_TITLE_POINTS = 24
+TALL_TITLE_BAR = 40  # pixels at scale 1, against the design's 30
 NEVER_ALLOWED = ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT")
 # Room for the windows at scale 2.
 SCREEN = "2048x1536x24"
@@ -93,8 +97,22 @@ class Display:
         run(self.env, "xdotool", "windowminimize", str(window))
 
 
+def tall_title_settings(home):
+    """openbox's own settings, the windows' titles written large, in the manager's home."""
+    with open("/etc/xdg/openbox/rc.xml") as stock:
+        settings = stock.read()
+    for place in ("ActiveWindow", "InactiveWindow"):
+        settings, found = re.subn(r'(<font place="%s">\s*<name>[^<]*</name>\s*<size>)\d+' % place,
+                                  r"\g<1>%d" % TALL_TITLE_POINTS, settings)
+        if found != 1:
+            fail("no %s font in openbox's stock settings" % place)
+    os.makedirs(os.path.join(home, "config", "openbox"))
+    with open(os.path.join(home, "config", "openbox", "rc.xml"), "w") as own:
+        own.write(settings)
+
+
 def start_window_manager(name, env):
-    if name == "openbox":
+    if name in ("openbox", "openbox-tall"):
         command = ["openbox", "--sm-disable"]
     elif name == "xfwm4":
         # xfwm4 reads its settings from xfconfd, over a session bus of its own.
@@ -106,6 +124,8 @@ def start_window_manager(name, env):
     home = tempfile.mkdtemp(prefix="window-manager-")
     own = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_STATE_HOME=os.path.join(home, "state"))
+    if name == "openbox-tall":
+        tall_title_settings(home)
     log = tempfile.TemporaryFile()
     manager = subprocess.Popen(command, env=own, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     manager.home = home
@@ -134,7 +154,7 @@ def check_geometry(display, title, scale):
     design = WINDOWS[title]
     window = display.window(title)
     # Qt keeps sizes in unscaled pixels and rounds each edge of the frame to them: at a scale
-    # above 1 an outer size or a frame's place may be off by up to half a scale a side.
+    # above 1 a frame's place may be off by up to half a scale a side.
     slack = 0 if scale == 1 else scale
 
     def probe():
@@ -154,9 +174,7 @@ def check_geometry(display, title, scale):
     def good(got):
         if got is None or got["minimum"] != got["client"] or got["maximum"] != got["client"]:
             return False
-        if "client" in design and got["client"] != tuple(n * scale for n in design["client"]):
-            return False
-        if "outer" in design and not near(got["outer"], design["outer"]):
+        if got["client"] != tuple(n * scale for n in design["client"]):
             return False
         return near(got["frame at"], design["position"])
 
@@ -214,7 +232,12 @@ def main():
             app = subprocess.Popen([program], cwd=sound_dir, env=app_env)
             display = Display(env)
             settle("the menu bar", lambda: display.window("MENU"), bool)
-            check_geometry(display, "MENU", scale)
+            menu = check_geometry(display, "MENU", scale)
+            if wm == "openbox-tall":
+                title_bar = display.frame_extents(menu)[2]
+                if title_bar < TALL_TITLE_BAR * scale:
+                    fail("openbox's title bar is only %d pixels tall" % title_bar)
+                print("MENU: its designed content under a title bar %d pixels tall" % title_bar)
             click(display, FREQUENCY_OUTPUT, scale)
             settle("the generator window", lambda: display.window("Form3"), bool)
             generator = check_geometry(display, "Form3", scale)

@@ -216,9 +216,9 @@ TEST_F(WindowLayout, AmplitudeLabelsSitJustLeftOfTheirFields) {
     }
 }
 
-// Qt's offscreen platform frames its windows, as a window manager would: the menu bar and the
-// dialog keep their outer size, the generator window its client size. An X display with no
-// window manager frames none.
+// Qt's offscreen platform frames its windows, as a window manager would; an X display with no
+// window manager frames none. Either way each window's frame starts at its designed place, and its
+// content is of its designed size.
 TEST(WindowPlacement, WindowsSitWhereDesignedOnceShown) {
     Program p;
     p.form3.show();
@@ -226,10 +226,12 @@ TEST(WindowPlacement, WindowsSitWhereDesignedOnceShown) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         ASSERT_NE(p.form1.frameGeometry(), p.form1.geometry());
     }
-    EXPECT_EQ(p.form1.frameGeometry(), QRect(5, 3, 544, 70));
+    EXPECT_EQ(p.form1.frameGeometry().topLeft(), QPoint(5, 3));
+    EXPECT_EQ(p.form1.size(), QSize(538, 37));
     EXPECT_EQ(p.form3.frameGeometry().topLeft(), QPoint(191, 79));
     EXPECT_EQ(p.form3.size(), QSize(419, 418));
-    EXPECT_EQ(p.form2.frameGeometry(), QRect(202, 135, 242, 126));
+    EXPECT_EQ(p.form2.frameGeometry().topLeft(), QPoint(202, 135));
+    EXPECT_EQ(p.form2.size(), QSize(236, 93));
 }
 
 struct FontCase {
