@@ -5,6 +5,7 @@
 
 #include "ui/Unit2_layout.h"
 #include "ui/controls.h"
+#include "ui/designed_place.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/radio_style.h"
@@ -13,7 +14,8 @@
 namespace ui {
 namespace {
 
-// The frame's place, and the content's size whatever the frame around it.
+// The frame's place from the primary screen's top-left corner, and the content's size, whatever
+// the frame around it.
 constexpr QPoint WindowPosition{202, 135};
 constexpr QSize ClientSize{236, 93};
 constexpr int WindowFontPixels = 12;
@@ -36,8 +38,8 @@ TForm2::TForm2(engine::ToneSettings& settings, TForm3& form3)
     : QDialog(&form3, DialogFlags), settings_(settings), form3_(form3) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("MODE"));
-    move(WindowPosition);
     setFixedSize(ClientSize);
+    new DesignedPlace(*this, WindowPosition);
     setFont(PixelFont(PGothic, WindowFontPixels));
 
     GroupBox1 = Place<QGroupBox>(this, "GroupBox1", form2_layout::GroupBox1);

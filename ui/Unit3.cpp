@@ -5,6 +5,7 @@
 #include "engine/tone_ranges.h"
 #include "ui/bring_to_front.h"
 #include "ui/controls.h"
+#include "ui/designed_place.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/painter_canvas.h"
@@ -14,7 +15,8 @@
 namespace ui {
 namespace {
 
-// The frame's place, and the content's size whatever the frame around it.
+// The frame's place from the primary screen's top-left corner, and the content's size, whatever
+// the frame around it.
 constexpr QPoint WindowPosition{191, 79};
 constexpr QSize ClientSize{419, 418};
 constexpr int WindowFontPixels = 15;
@@ -28,9 +30,9 @@ QString WavelengthText(int frequency) { return QString::asprintf("波長:  %7.4f
 TForm3::TForm3(GeneratorLinks links) : links_(std::move(links)), messages_(*this, links_.showMessage) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Form3"));
-    move(WindowPosition);
     // The controls sit where they were designed; a larger window would only be empty.
     setFixedSize(ClientSize);
+    new DesignedPlace(*this, WindowPosition);
     setFont(PixelFont(PGothic, WindowFontPixels));
     SetBackground(this, Silver);
     CreateTopRow();

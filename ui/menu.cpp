@@ -6,6 +6,7 @@
 
 #include "ui/bring_to_front.h"
 #include "ui/controls.h"
+#include "ui/designed_place.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/menu_layout.h"
@@ -14,7 +15,8 @@
 namespace ui {
 namespace {
 
-// The frame's place, and the content's size whatever the frame around it.
+// The frame's place from the primary screen's top-left corner, and the content's size, whatever
+// the frame around it.
 constexpr QPoint WindowPosition{5, 3};
 constexpr QSize ClientSize{538, 37};
 constexpr int WindowFontPixels = 12;
@@ -24,8 +26,8 @@ constexpr int WindowFontPixels = 12;
 TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("MENU"));
-    move(WindowPosition);
     setFixedSize(ClientSize);
+    new DesignedPlace(*this, WindowPosition);
     setFont(PixelFont(PGothic, WindowFontPixels));
 
     Button1 = Place<QPushButton>(this, "Button1", form1_layout::Button1);

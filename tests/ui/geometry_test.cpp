@@ -1,5 +1,6 @@
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -217,8 +218,8 @@ TEST_F(WindowLayout, AmplitudeLabelsSitJustLeftOfTheirFields) {
 }
 
 // Qt's offscreen platform frames its windows, as a window manager would; an X display with no
-// window manager frames none. Either way each window's frame starts at its designed place, and its
-// content is of its designed size.
+// window manager frames none. Either way each window's frame starts at its designed place on the
+// primary screen, and its content is of its designed size.
 TEST(WindowPlacement, WindowsSitWhereDesignedOnceShown) {
     Program p;
     p.form3.show();
@@ -226,11 +227,12 @@ TEST(WindowPlacement, WindowsSitWhereDesignedOnceShown) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         ASSERT_NE(p.form1.frameGeometry(), p.form1.geometry());
     }
-    EXPECT_EQ(p.form1.frameGeometry().topLeft(), QPoint(5, 3));
+    const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    EXPECT_EQ(p.form1.frameGeometry().topLeft(), corner + QPoint(5, 3));
     EXPECT_EQ(p.form1.size(), QSize(538, 37));
-    EXPECT_EQ(p.form3.frameGeometry().topLeft(), QPoint(191, 79));
+    EXPECT_EQ(p.form3.frameGeometry().topLeft(), corner + QPoint(191, 79));
     EXPECT_EQ(p.form3.size(), QSize(419, 418));
-    EXPECT_EQ(p.form2.frameGeometry().topLeft(), QPoint(202, 135));
+    EXPECT_EQ(p.form2.frameGeometry().topLeft(), corner + QPoint(202, 135));
     EXPECT_EQ(p.form2.size(), QSize(236, 93));
 }
 
