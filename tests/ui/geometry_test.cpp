@@ -1,11 +1,11 @@
 #include <QFontInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPoint>
 #include <QRect>
+#include <QScreen>
 #include <cstddef>
 #include <initializer_list>
 #include <ostream>
@@ -234,6 +234,23 @@ TEST(WindowPlacement, WindowsSitWhereDesignedOnceShown) {
     EXPECT_EQ(p.form3.size(), QSize(419, 418));
     EXPECT_EQ(p.form2.frameGeometry().topLeft(), corner + QPoint(202, 135));
     EXPECT_EQ(p.form2.size(), QSize(236, 93));
+}
+
+// Wherever the primary screen lies among the others, and however small it is, each window opens
+// whole on it and on no other screen.
+TEST(WindowPlacement, EveryWindowOpensWholeOnThePrimaryScreen) {
+    Program p;
+    p.form3.show();
+    p.form2.show();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (QWidget* window : std::initializer_list<QWidget*>{&p.form1, &p.form3, &p.form2}) {
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(primary->availableGeometry().contains(frame)) << NameOf(window) << " at " << testing::PrintToString(frame);
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen == primary) continue;
+            EXPECT_FALSE(screen->geometry().intersects(frame)) << NameOf(window) << " on " << screen->name().toStdString();
+        }
+    }
 }
 
 struct FontCase {
