@@ -47,7 +47,8 @@ TEST_P(PlaceWhole, PutsTheWindowWholeOnThePrimaryScreenAtItsDesignedPlaceWhereIt
         EXPECT_TRUE(primary.contains(window.topLeft())) << "its corner off the primary screen";
     }
     for (std::size_t i = 0; i < a.screens.size(); ++i) {
-        if (i != a.primary) EXPECT_FALSE(a.screens[i].intersects(window)) << "on screen " << i << " too";
+        if (i == a.primary) continue;
+        EXPECT_FALSE(a.screens[i].intersects(window)) << "on screen " << i << " too";
     }
 }
 
