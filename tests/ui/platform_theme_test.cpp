@@ -62,10 +62,14 @@ std::map<std::string, std::string> FontsOf(Program& p) {
 }
 
 // A theme's fonts for classes of control, as KDE's or a newer GTK3 theme sets them: wider, bolder
-// and spaced out, over the application's font.
+// and spaced out, over the application's font. The controls' fonts without them come first.
 class ThemeClassFonts : public testing::Test {
 protected:
     void SetUp() override {
+        {
+            Program plain;
+            designed_ = FontsOf(plain);
+        }
         QFont wide(QStringLiteral("DejaVu Sans"));
         wide.setPointSize(14);
         wide.setBold(true);
@@ -80,22 +84,17 @@ protected:
     }
     // Setting the application's font clears every class's.
     void TearDown() override { QApplication::setFont(QApplication::font()); }
+
+    std::map<std::string, std::string> designed_;
 };
 
 TEST_F(ThemeClassFonts, LeaveEveryControlItsDesignedFont) {
-    std::map<std::string, std::string> designed;
-    {
-        TearDown();
-        Program plain;
-        designed = FontsOf(plain);
-        SetUp();
-    }
     Program p;
     p.form3.show();
     p.form2.show();
     const std::map<std::string, std::string> themed = FontsOf(p);
-    ASSERT_EQ(themed.size(), designed.size());
-    for (const auto& [control, font] : designed) EXPECT_EQ(themed.at(control), font) << control;
+    ASSERT_EQ(themed.size(), designed_.size());
+    for (const auto& [control, font] : designed_) EXPECT_EQ(themed.at(control), font) << control;
 }
 
 }  // namespace
