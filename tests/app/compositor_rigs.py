@@ -3,8 +3,9 @@ session bus, at a scale and on one or two screens, and on GNOME its settings dae
 settings; all as an ordinary user, with no namespace and no privilege. XWayland's display is a
 number that no other test's X server counts to (x_display_lock.py).
 
-On two screens the left one lies 400 px lower and the right one is the primary: the place where a
-window's designed corner lies on no screen."""
+On two screens under mutter, the left one lies 400 px lower and the right one is the primary: a
+window's designed corner then lies on no screen. KWin lays out its two side by side, the first
+the primary; nothing but KDE's own display settings moves them."""
 
 import contextlib
 import os
@@ -13,13 +14,16 @@ import shutil
 import subprocess
 import textwrap
 
+from Xlib import X, display as xdisplay
+
 import desktop_session as desktop
 import end_to_end as session
 from x_display_lock import HeldDisplay, unusable_sockets_dir
 
 SOCKET = "tonegen-desktop"
-# One screen's size in device pixels, at scale 1; larger at 2, for the generator at twice its size.
-SCREEN_AT_SCALE_1 = (1400, 1000)
+# One screen's size in device pixels, below scale 2 (whole in logical pixels at 1.25 and 1.5 too);
+# larger at 2, for the generator at twice its size.
+SCREEN_AT_SCALE_1 = (1500, 1050)
 SCREEN_AT_SCALE_2 = (2000, 1400)
 # Two screens, side by side.
 EACH_OF_TWO = (1024, 768)
@@ -36,16 +40,16 @@ class Layout:
     """Where the screens lie in the compositor's output and in the desktop's own coordinates,
     (x, y, width, height) each, and which is the primary."""
 
-    def __init__(self, scale, screens):
+    def __init__(self, compositor, scale, screens):
         self.scale, self.count = scale, screens
+        width, height = EACH_OF_TWO
         if screens == 1:
             size = SCREEN_AT_SCALE_1 if scale < 2 else SCREEN_AT_SCALE_2
-            self.screens = [(0, 0, *size)]
-            self.primary = 0
+            self.screens, self.primary = [(0, 0, *size)], 0
+        elif compositor == "mutter":
+            self.screens, self.primary = [(0, LEFT_SCREEN_LOWER, width, height), (width, 0, width, height)], 1
         else:
-            width, height = EACH_OF_TWO
-            self.screens = [(0, LEFT_SCREEN_LOWER, width, height), (width, 0, width, height)]
-            self.primary = 1
+            self.screens, self.primary = [(0, 0, width, height), (width, 0, width, height)], 0
 
     def bounds(self):
         right = max(x + w for x, _, w, _ in self.screens)
@@ -95,13 +99,30 @@ def kwin_command(env, home, layout):
     kwin = os.path.join(home, "kwin_wayland")
     shutil.copy("/usr/bin/kwin_wayland", kwin)
     held = HeldDisplay()
-    width, height = layout.screens[0][2:]
+    # KWin takes the output's size in logical pixels.
+    width, height = (round(size / layout.scale) for size in layout.screens[0][2:])
     command = [kwin, "--x11-display", env["DISPLAY"], "--width", str(width), "--height", str(height),
                "--output-count", str(layout.count), "--scale", str(layout.scale), "--socket", SOCKET,
                "--xwayland", "--xwayland-display", held.name]
     for fd in held.fds():
         command += ["--xwayland-fd", str(fd)]
     return command, env, held
+
+
+def place_outputs(name, layout):
+    """KWin's outputs, an X window each and all at the corner, put where the layout has them. They
+    are the only windows on the Xvfb, made in the outputs' order."""
+    x = xdisplay.Display(name)
+    root = x.screen().root
+
+    def outputs():
+        found = [w for w in root.query_tree().children if w.get_attributes().map_state == X.IsViewable]
+        return sorted(found, key=lambda window: window.id) if len(found) == layout.count else None
+
+    for window, (left, top, _, _) in zip(desktop.settle("KWin's output windows", outputs, bool), layout.screens):
+        window.configure(x=left, y=top)
+    x.sync()
+    x.close()
 
 
 class Compositor:
@@ -121,6 +142,8 @@ class Compositor:
                                             pass_fds=self.held.fds() if self.held else ())
         self.x_display = desktop.settle(name + " and XWayland to start", self.told_display, bool)
         desktop.settle(name + "'s Wayland socket", lambda: os.path.exists(os.path.join(home, SOCKET)), bool)
+        if name == "kwin" and layout.count > 1:
+            place_outputs(env["DISPLAY"], layout)
 
     def log(self):
         with open(self.log_path, errors="replace") as words:

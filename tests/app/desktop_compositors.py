@@ -7,8 +7,7 @@ generator window and MODE brought in front, with the keyboard, by the buttons th
 twice over; on GNOME, each window at its designed place; 終了, and in a second run closing MENU by
 its title bar's close button, ending the program.
 
-Each window's background is painted in a colour of its own through a style sheet, so that the
-screen tells where its content lies and which window is in front.
+Each window's background is painted in a colour of its own (program_colours.py).
 
 Usage: desktop_compositors.py PROGRAM SOUND_DIR COMPOSITOR   (COMPOSITOR: mutter or kwin).
 Needs no sound server: the program plays into SDL's dummy driver."""
@@ -21,17 +20,15 @@ import sys
 import compositor_rigs as rigs
 import desktop_session as desktop
 import end_to_end as session
+from program_colours import WINDOW_COLOURS, write_style_sheet
 from screen_shots import Screen
 
-# Where each window's frame starts, and its size as designed: the outer size of the menu bar and
-# the dialog, the client size of the generator window; a client under a frame the program is not
-# told of is the outer size less the designed frame.
+# Where each window's frame starts, and its client size, as designed.
 WINDOWS = {
-    "MENU": {"colour": 0xFE01FD, "object": "Form1", "position": (5, 3), "outer": (544, 70)},
-    "Form3": {"colour": 0x01FEFD, "object": "Form3", "position": (191, 79), "client": (419, 418)},
-    "MODE": {"colour": 0xFDFE01, "object": "Form2", "position": (202, 135), "outer": (242, 126)},
+    "MENU": {"colour": WINDOW_COLOURS["MENU"][1], "position": (5, 3), "client": (538, 37)},
+    "Form3": {"colour": WINDOW_COLOURS["Form3"][1], "position": (191, 79), "client": (419, 418)},
+    "MODE": {"colour": WINDOW_COLOURS["MODE"][1], "position": (202, 135), "client": (236, 93)},
 }
-DESIGNED_FRAME = (6, 33)
 # Points in each window's content, as designed: buttons, and bare background. A point that was
 # clicked is never the one looked at, since the compositor draws the pointer there.
 FREQUENCY_OUTPUT = ("MENU", (52, 20))
@@ -81,9 +78,8 @@ class Windows:
         return (box[0] + x, box[1] + y)
 
     def designed(self, title, box):
-        """Whether a window's content, fully in sight, is of its designed size (and, where the
-        compositor keeps them, at its designed place, the frame from there to the content's far
-        corner of the designed outer size)."""
+        """Whether a window's content, fully in sight, is of its designed client size (and, where
+        the compositor keeps them, at its designed place, under the frame's top and left)."""
         if box is None:
             return False
         design = WINDOWS[title]
@@ -92,11 +88,6 @@ class Windows:
             left, top = x - design["position"][0], y - design["position"][1]
             if not (0 <= left <= 10 and 0 < top <= 60):
                 return False
-            if "outer" in design:
-                return (width + 2 * left, height + top + left) == design["outer"]
-            return (width, height) == design["client"]
-        if "outer" in design:
-            return (width, height) == tuple(o - f for o, f in zip(design["outer"], DESIGNED_FRAME))
         return (width, height) == design["client"]
 
     def appear(self, title):
@@ -190,12 +181,9 @@ def ended(app, how):
 def main():
     program, sound_dir, name = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     compositor_design = COMPOSITORS[name]
-    layout = rigs.Layout(1, 1)
+    layout = rigs.Layout(name, 1, 1)
     with rigs.desktop_session(name, layout) as (display_name, app_env, home):
-        style = os.path.join(home, "colours.qss")
-        with open(style, "w") as sheet:
-            for design in WINDOWS.values():
-                sheet.write("#%s { background-color: #%06x; }\n" % (design["object"], design["colour"]))
+        style = write_style_sheet(home)
         app = None
         try:
             app = start_program(program, style, sound_dir, app_env)

@@ -2,7 +2,9 @@
 to it through XTEST."""
 
 import os
+import struct
 import subprocess
+import zlib
 
 from Xlib import X, display as xdisplay
 
@@ -28,8 +30,11 @@ class Screen:
         subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.name), timeout=TIMEOUT, check=True)
 
     def click(self, point, repeat=1):
-        self.xdotool("mousemove", "--sync", str(point[0]), str(point[1]), "click", "--repeat", str(repeat),
-                     "--delay", "80", "1")
+        # xdotool's --sync waits for a move that never comes where the pointer already is.
+        pointer = self.root.query_pointer()
+        if (pointer.root_x, pointer.root_y) != tuple(point):
+            self.xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
+        self.xdotool("click", "--repeat", str(repeat), "--delay", "80", "1")
 
     def drag(self, start, end):
         self.xdotool("mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1")
@@ -126,3 +131,79 @@ class Shot:
 def inside(inner, outer):
     return (outer[0] <= inner[0] and outer[1] <= inner[1] and inner[0] + inner[2] <= outer[0] + outer[2]
             and inner[1] + inner[3] <= outer[1] + outer[3])
+
+
+def colour_is(colour):
+    return lambda pixel: pixel == colour
+
+
+def near(colour, within):
+    """Any pixel within `within` of a colour in each channel."""
+    wanted = ((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF)
+
+    def test(pixel):
+        return all(abs(((pixel >> shift) & 0xFF) - w) <= within for shift, w in zip((16, 8, 0), wanted))
+    return test
+
+
+def dark(pixel):
+    return max(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF) < 0x80
+
+
+def matching(shot, box, test):
+    """The points of a box (x, y, width, height) whose pixel passes a test."""
+    x, y, width, height = box
+    return {(px, py) for py in range(y, y + height) for px in range(x, x + width) if test(shot.pixel((px, py)))}
+
+
+def pieces(points):
+    """How many pieces a set of points falls into, a point touching its eight neighbours."""
+    left, count = set(points), 0
+    while left:
+        count += 1
+        todo = [left.pop()]
+        while todo:
+            px, py = todo.pop()
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    neighbour = (px + dx, py + dy)
+                    if neighbour in left:
+                        left.remove(neighbour)
+                        todo.append(neighbour)
+    return count
+
+
+def write_png(shot, path):
+    """A shot as a PNG file, for a person to look at what a test saw."""
+    width, height = shot.size
+    rows = bytearray()
+    for y in range(height):
+        line = shot.data[y * shot.stride:y * shot.stride + width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+        rows += b"\0" + rgb
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as png:
+        png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                  + chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
+
+
+def changed_pixels(shot, before, box):
+    """How many pixels differ from an earlier shot (inside a box, outside it)."""
+    inside = outside = 0
+    left, top, width, height = box
+    for y in range(shot.size[1]):
+        start, end = y * shot.stride, (y + 1) * shot.stride
+        if shot.data[start:end] == before.data[start:end]:
+            continue
+        for x in range(shot.size[0]):
+            at = start + x * 4
+            if shot.data[at:at + 3] != before.data[at:at + 3]:
+                if left <= x < left + width and top <= y < top + height:
+                    inside += 1
+                else:
+                    outside += 1
+    return inside, outside
