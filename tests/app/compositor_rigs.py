@@ -11,6 +11,7 @@ import contextlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import textwrap
 
@@ -29,6 +30,7 @@ SCREEN_AT_SCALE_2 = (2000, 1400)
 EACH_OF_TWO = (1024, 768)
 LEFT_SCREEN_LOWER = 400
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+QUIT_WAIT = 10.0  # seconds a compositor is given to end by itself
 
 
 def skip(reason):
@@ -163,8 +165,19 @@ class Compositor:
         return found[0] if found else None
 
     def close(self):
-        # XWayland goes with the compositor's process group.
-        desktop.end_group(self.process)
+        # The compositor first and alone, so that it ends XWayland and removes the lock files it
+        # made; told at once that XWayland has gone, mutter would leave them behind. Whatever
+        # it leaves running goes with its process group.
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=QUIT_WAIT)
+        except subprocess.TimeoutExpired:
+            pass
+        try:
+            os.killpg(self.process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
         if self.held:
             self.held.close()
 

@@ -79,11 +79,13 @@ def try_lock(number):
             except FileExistsError:
                 if holder_alive(path):
                     return False
-                # A stale lock: its holder is gone.
+                # A stale lock: its holder is gone. Another user's, in the sticky /tmp, stays.
                 try:
                     os.unlink(path)
                 except FileNotFoundError:
                     pass
+                except PermissionError:
+                    return False
         return False
     finally:
         os.unlink(staging)
@@ -117,11 +119,16 @@ class HeldDisplay:
                     raise
                 os.unlink(lock_path(number))
                 continue
-            # A socket file left by a server gone is ours to replace, now that we hold the lock.
+            # A socket file left by a server gone is ours to replace, now that we hold the lock;
+            # another user's stays, and the number is left to it.
             try:
                 os.unlink(socket_path(number))
             except FileNotFoundError:
                 pass
+            except PermissionError:
+                self.abstract.close()
+                os.unlink(lock_path(number))
+                continue
             self.named = listening(socket_path(number))
             self.number = number
             self.name = ":%d" % number
