@@ -105,11 +105,11 @@ def listening(address):
 class HeldDisplay:
     """A display number, its lock and its two listening sockets; let go on close()."""
 
-    def __init__(self):
+    def __init__(self, first=FIRST_NUMBER):
         if not os.path.isdir(SOCKETS_DIR):
             os.makedirs(SOCKETS_DIR, exist_ok=True)
             os.chmod(SOCKETS_DIR, 0o1777)
-        for number in range(FIRST_NUMBER, FIRST_NUMBER + NUMBERS_TRIED):
+        for number in range(first, first + NUMBERS_TRIED):
             if not try_lock(number):
                 continue
             try:
@@ -133,7 +133,7 @@ class HeldDisplay:
             self.number = number
             self.name = ":%d" % number
             return
-        raise RuntimeError("no free X display number from %d to %d" % (FIRST_NUMBER, FIRST_NUMBER + NUMBERS_TRIED - 1))
+        raise RuntimeError("no free X display number from %d to %d" % (first, first + NUMBERS_TRIED - 1))
 
     def fds(self):
         return (self.abstract.fileno(), self.named.fileno())
