@@ -34,6 +34,8 @@ MODE_CANCEL = (176, 68)
 # compositor rescales it fewer than the strays' number.
 FOCUS_MOVED_PIXELS = 100
 STRAY_PIXELS = 50
+# A window opened changes at least this part of its content's box on the screen.
+DRAWN_PART = 8
 # How long a window may take to come to its size once in sight, and MODE to close at a key.
 SIZE_WAIT = 15.0
 CLOSE_WAIT = 5.0
@@ -262,8 +264,9 @@ def run_plain(view, start):
         for title, button in (("MENU", None), ("Form3", FREQUENCY_OUTPUT), ("MODE", MODE_BUTTON)):
             if button:
                 view.screen.click(view.at(button))
+            # Where it opens over a window of the same plain colour, only its controls change it.
             settle(title + " drawn where it was", lambda: changed_pixels(view.screen.grab(), before, view.boxes[title])[0],
-                   lambda inside: inside >= view.boxes[title][2] * view.boxes[title][3] // 2)
+                   lambda inside: inside >= view.boxes[title][2] * view.boxes[title][3] // DRAWN_PART)
             before = still(view)
         check_labels(view)
     finally:
