@@ -30,10 +30,11 @@ FREQUENCY_OUTPUT = ("MENU", (52, 20))
 PLAY = ("Form3", (144, 20))
 MODE_BUTTON = ("Form3", (48, 24))
 MODE_CANCEL = (176, 68)
-# A focus moved by Tab redraws at least this many pixels; another window's frame redrawn as the
-# compositor rescales it fewer than the strays' number.
+# A focus moved by Tab redraws at least this many pixels; the rounded corners of other windows'
+# frames that a compositor scaling them redraws meanwhile (up to 63 px seen at 1.5) are fewer than
+# one for each STRAYS_PER_MOVED of those.
 FOCUS_MOVED_PIXELS = 100
-STRAY_PIXELS = 50
+STRAYS_PER_MOVED = 8
 # A window opened changes at least this part of its content's box on the screen.
 DRAWN_PART = 8
 # How long a window may take to come to its size once in sight, and MODE to close at a key.
@@ -206,9 +207,9 @@ def still(view):
 
 
 def keyboard_in(view, title):
-    """Tab typed until one moves the focus inside the window and nowhere else: the window has the
-    keyboard. A compositor that scales windows may redraw a few pixels of other frames' rounded
-    corners meanwhile; a focus moved elsewhere changes far more."""
+    """Tab typed until one moves the focus inside the window and hardly anywhere else: the window
+    has the keyboard. A compositor that scales windows may redraw a few pixels of other frames'
+    rounded corners meanwhile; a focus moved elsewhere changes far more."""
     box = view.boxes[title]
 
     def tab_reaches_it():
@@ -216,9 +217,11 @@ def keyboard_in(view, title):
         view.screen.xdotool("key", "Tab")
         settle("Tab to change the screen", lambda: view.screen.grab().changes(before), bool)
         inside, outside = changed_pixels(still(view), before, box)
-        return inside >= FOCUS_MOVED_PIXELS and outside < STRAY_PIXELS
+        return {"pixels changed inside": inside, "outside": outside}
 
-    settle("a Tab to move the focus in %s alone" % title, tab_reaches_it, bool)
+    settle("a Tab to move the focus in %s alone" % title, tab_reaches_it,
+           lambda seen: seen["pixels changed inside"] >= FOCUS_MOVED_PIXELS
+           and seen["outside"] * STRAYS_PER_MOVED < seen["pixels changed inside"])
 
 
 def check_mode_keys(view):
