@@ -14,13 +14,13 @@ import functools
 import os
 import subprocess
 import sys
-import time
 
 import compositor_rigs as rigs
 import desktop_session as desktop
 import end_to_end as session
 from program_colours import WINDOW_COLOURS, write_style_sheet
 from screen_shots import Screen, changed_pixels, dark, matching, near, pieces, write_png
+from verdicts import Verdicts, wait
 
 # Each window's client area as designed, at scale 1.
 CLIENT = {"MENU": (538, 37), "Form3": (419, 418), "MODE": (236, 93)}
@@ -65,33 +65,6 @@ SHOT_ON_FAILURE = "TONEGEN_TEST_SHOT"
 
 def fail(message):
     session.fail(message)
-
-
-class Verdicts:
-    """Each check's finding printed as it is made; the faults told together at the end, so that
-    one run shows everything that differs from the design."""
-
-    def __init__(self):
-        self.faults = []
-
-    def judge(self, good, finding):
-        print(("" if good else "FAULT: ") + finding)
-        if not good:
-            self.faults.append(finding)
-
-    def close(self):
-        if self.faults:
-            fail("%d of the checks failed: %s" % (len(self.faults), "; ".join(self.faults)))
-
-
-def wait(probe, good, timeout):
-    """The first value of probe() that good() accepts within the time; the last value otherwise."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if good(value) or time.monotonic() > deadline:
-            return value
-        time.sleep(0.2)
 
 
 def scaled(value, scale):
