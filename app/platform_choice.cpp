@@ -1,7 +1,10 @@
 #include "app/platform_choice.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
+
+#include "app/output_scales.h"
 
 namespace app {
 namespace {
@@ -21,7 +24,7 @@ bool NamesDesktop(std::string_view desktops, std::string_view wanted) {
 
 }  // namespace
 
-std::optional<std::string> ChosenPlatform(const EnvironmentLookup& lookup) {
+std::optional<std::string> ChosenPlatform(const EnvironmentLookup& lookup, const ScalesLookup& scales) {
     if (IsSet(lookup("QT_QPA_PLATFORM"))) return std::nullopt;
     const char* session = lookup("XDG_SESSION_TYPE");
     const char* desktop = lookup("XDG_CURRENT_DESKTOP");
@@ -30,11 +33,13 @@ std::optional<std::string> ChosenPlatform(const EnvironmentLookup& lookup) {
         return std::nullopt;
     }
     if (NamesDesktop(desktop, "GNOME")) return "xcb";
+    const std::vector<double> outputs = scales();
+    if (std::any_of(outputs.begin(), outputs.end(), IsFractional)) return "xcb";
     return std::nullopt;
 }
 
 void ChoosePlatform() {
-    if (const auto platform = ChosenPlatform([](const char* name) { return std::getenv(name); })) {
+    if (const auto platform = ChosenPlatform([](const char* name) { return std::getenv(name); }, WaylandOutputScales)) {
         setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
     }
 }

@@ -7,34 +7,28 @@ generator window and MODE brought in front, with the keyboard, by the buttons th
 twice over; on GNOME, each window at its designed place; 終了, and in a second run closing MENU by
 its title bar's close button, ending the program.
 
-Each window's background is painted in a colour of its own through a style sheet, so that the
-screen tells where its content lies and which window is in front.
+Each window's background is painted in a colour of its own (program_colours.py).
 
 Usage: desktop_compositors.py PROGRAM SOUND_DIR COMPOSITOR   (COMPOSITOR: mutter or kwin).
-Needs no sound server: the program plays into SDL's dummy driver."""
+Needs no sound server, nor a card: the program's sound reaches none."""
 
 import functools
-import glob
 import os
-import re
-import shutil
 import subprocess
 import sys
 
-from Xlib import X, display as xdisplay
-
+import compositor_rigs as rigs
 import desktop_session as desktop
 import program_session as session
+from program_colours import WINDOW_COLOURS, write_style_sheet
+from screen_shots import Screen
 
-# Where each window's frame starts, and its size as designed: the outer size of the menu bar and
-# the dialog, the client size of the generator window; a client under a frame the program is not
-# told of is the outer size less the designed frame.
+# Where each window's frame starts, and its client size, as designed.
 WINDOWS = {
-    "MENU": {"colour": 0xFE01FD, "object": "Form1", "position": (5, 3), "outer": (544, 70)},
-    "Form3": {"colour": 0x01FEFD, "object": "Form3", "position": (191, 79), "client": (419, 418)},
-    "MODE": {"colour": 0xFDFE01, "object": "Form2", "position": (202, 135), "outer": (242, 126)},
+    "MENU": {"colour": WINDOW_COLOURS["MENU"][1], "position": (5, 3), "client": (538, 37)},
+    "Form3": {"colour": WINDOW_COLOURS["Form3"][1], "position": (191, 79), "client": (419, 418)},
+    "MODE": {"colour": WINDOW_COLOURS["MODE"][1], "position": (202, 135), "client": (236, 93)},
 }
-DESIGNED_FRAME = (6, 33)
 # Points in each window's content, as designed: buttons, and bare background. A point that was
 # clicked is never the one looked at, since the compositor draws the pointer there.
 FREQUENCY_OUTPUT = ("MENU", (52, 20))
@@ -47,10 +41,8 @@ MODE_BACKGROUND = ("MODE", (130, 4))
 # OVER_MENU over the generator's bare point OVER_GENERATOR.
 OVER_MENU, OVER_GENERATOR = (240, 20), (100, 68)
 # The buttons at the right of a title bar, whoever draws it: close alone, or minimise and close,
-# on a fixed-size window; a third is a maximise button. Marks further apart than the gap are
-# buttons of their own; the title, centred, lies further left.
+# on a fixed-size window; a third is a maximise button.
 BUTTONS_STRIP = (85, 26, 6)  # width left of the content's right edge; rows from and to above its top
-GLYPH_GAP = 4
 FIXED_SIZE_BUTTONS = 2
 
 # How each desktop's session is started, and whether its windows keep their designed places
@@ -59,8 +51,6 @@ COMPOSITORS = {
     "mutter": {"desktop": "GNOME", "designed places": True},
     "kwin": {"desktop": "KDE", "designed places": False},
 }
-SCREEN = (1400, 1000)
-SOCKET = "tonegen-desktop"
 TIMEOUT = 60.0
 
 
@@ -69,182 +59,6 @@ def fail(message):
 
 
 settle = functools.partial(desktop.settle, pause=0.2)
-
-
-class Screen:
-    """The compositor's output as Xvfb shows it, and the pointer and keys sent to it."""
-
-    def __init__(self, name):
-        self.name = name
-        self.x = xdisplay.Display(name)
-        self.root = self.x.screen().root
-
-    def grab(self):
-        width, height = SCREEN
-        image = self.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
-        return Shot(image.data, len(image.data) // height)
-
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.name), timeout=TIMEOUT, check=True)
-
-    def click(self, point, repeat=1):
-        self.xdotool("mousemove", "--sync", str(point[0]), str(point[1]), "click", "--repeat", str(repeat),
-                     "--delay", "80", "1")
-
-    def drag(self, start, end):
-        self.xdotool("mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1")
-        steps = 10
-        for step in range(1, steps + 1):
-            x = start[0] + (end[0] - start[0]) * step // steps
-            y = start[1] + (end[1] - start[1]) * step // steps
-            self.xdotool("mousemove", "--sync", str(x), str(y))
-        self.xdotool("mouseup", "1")
-
-
-class Shot:
-    def __init__(self, data, stride):
-        self.data, self.stride = data, stride
-
-    def pixel(self, point):
-        at = point[1] * self.stride + point[0] * 4
-        blue, green, red = self.data[at], self.data[at + 1], self.data[at + 2]
-        return (red << 16) | (green << 8) | blue
-
-    def box(self, colour):
-        """The bounding box (x, y, width, height) of the pixels of one colour, or None."""
-        pattern = bytes((colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16))
-        found = None
-        for y in range(SCREEN[1]):
-            row = self.data[y * self.stride:(y + 1) * self.stride]
-            first = row.find(pattern)
-            while first >= 0 and first % 4:
-                first = row.find(pattern, first + 1)
-            if first < 0:
-                continue
-            last = row.rfind(pattern)
-            while last % 4:
-                last = row.rfind(pattern, 0, last + 2)
-            left, right = first // 4, last // 4
-            if found is None:
-                found = [left, y, right, y]
-            else:
-                found = [min(found[0], left), found[1], max(found[2], right), y]
-        return None if found is None else (found[0], found[1], found[2] - found[0] + 1, found[3] - found[1] + 1)
-
-    def point_of(self, colour):
-        """A pixel of one colour, nearest the middle row of its bounding box; None if there is none."""
-        box = self.box(colour)
-        if box is None:
-            return None
-        pattern = bytes((colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16))
-        middle = box[1] + box[3] // 2
-        for y in sorted(range(box[1], box[1] + box[3]), key=lambda row: abs(row - middle)):
-            row = self.data[y * self.stride:(y + 1) * self.stride]
-            at = row.find(pattern)
-            while at >= 0 and at % 4:
-                at = row.find(pattern, at + 1)
-            if at >= 0:
-                return (at // 4, y)
-        return None
-
-    def buttons(self, box):
-        """The middles of the dark marks that stand apart from each other, column-wise, in a box,
-        from the left: the buttons drawn on a light title bar."""
-        x, y, width, height = box
-        dark_columns = []
-        for column in range(x, x + width):
-            for row in range(y, y + height):
-                colour = self.pixel((column, row))
-                if max(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF) < 0x80:
-                    dark_columns.append(column)
-                    break
-        marks = []
-        for at, column in enumerate(dark_columns):
-            if at == 0 or column - dark_columns[at - 1] > GLYPH_GAP:
-                marks.append([column, column])
-            marks[-1][1] = column
-        return [((first + last) // 2, y + height // 2) for first, last in marks]
-
-    def changes(self, before, outside=None):
-        """The bounding box (x, y, width, height) of the pixels that differ from another shot, or
-        None; with a box outside, of those outside it only."""
-        found = None
-        for y in range(SCREEN[1]):
-            start, end = y * self.stride, (y + 1) * self.stride
-            row, old = self.data[start:end], before.data[start:end]
-            if row == old:
-                continue
-            differing = [x for x in range(SCREEN[0]) if row[x * 4:x * 4 + 3] != old[x * 4:x * 4 + 3]
-                         and not (outside and inside((x, y, 1, 1), outside))]
-            if not differing:
-                continue
-            left, right = differing[0], differing[-1]
-            found = [left, y, right, y] if found is None else [min(found[0], left), found[1], max(found[2], right), y]
-        return None if found is None else (found[0], found[1], found[2] - found[0] + 1, found[3] - found[1] + 1)
-
-
-def inside(inner, outer):
-    return (outer[0] <= inner[0] and outer[1] <= inner[1] and inner[0] + inner[2] <= outer[0] + outer[2]
-            and inner[1] + inner[3] <= outer[1] + outer[3])
-
-
-def start_compositor(name, env, home):
-    """The compositor on the Xvfb display, and XWayland's display under it."""
-    log_path = os.path.join(home, name + ".log")
-    log = open(log_path, "w")
-    width, height = SCREEN
-    if name == "mutter":
-        command = ["mutter", "--nested", "--wayland", "--wayland-display=" + SOCKET]
-        env = dict(env, MUTTER_DEBUG_DUMMY_MODE_SPECS="%dx%d" % SCREEN)
-    else:
-        # A copy without the file capability that Debian gives the binary, which a container may
-        # not grant; KWin tells the applications it starts XWayland's display.
-        kwin = os.path.join(home, "kwin_wayland")
-        shutil.copy("/usr/bin/kwin_wayland", kwin)
-        tell = os.path.join(home, "tell-display")
-        with open(tell, "w") as script:
-            script.write('#!/bin/sh\necho "$DISPLAY" > "$1.new" && mv "$1.new" "$1"\n')
-        os.chmod(tell, 0o755)
-        command = [kwin, "--x11-display", env["DISPLAY"], "--width", str(width), "--height", str(height),
-                   "--socket", SOCKET, "--xwayland", "%s %s" % (tell, os.path.join(home, "xwayland-display"))]
-    # XWayland's sockets are the compositor's own, in a network namespace (the abstract ones) and
-    # a /tmp/.X11-unix (the named ones) of its own: an Xvfb that other tests start at the same
-    # time picks its display number by sockets and lock files that the compositor's choice can
-    # race with, and its clients could reach XWayland instead. Xvfb's own socket is linked in.
-    host = os.path.join(home, "host-x11")
-    os.mkdir(host)
-    number = env["DISPLAY"].lstrip(":")
-    private = ('mount --bind /tmp/.X11-unix "$1" && mount -t tmpfs tmpfs /tmp/.X11-unix && '
-               'chmod 1777 /tmp/.X11-unix && ln -s "$1/X$2" "/tmp/.X11-unix/X$2" && shift 2 && exec "$@"')
-    command = ["unshare", "--net", "--mount", "--propagation", "private", "sh", "-c", private, "sh", host, number,
-               *command]
-    compositor = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-
-    def x_display():
-        if compositor.poll() is not None:
-            with open(log_path, errors="replace") as words:
-                fail("%s ended with status %d before it started: %s" % (name, compositor.returncode, words.read()))
-        if name == "mutter":
-            with open(log_path, errors="replace") as words:
-                found = re.search(r"Using public X11 display (:\d+)", words.read())
-            return found.group(1) if found else None
-        try:
-            with open(os.path.join(home, "xwayland-display")) as told:
-                return told.read().strip() or None
-        except FileNotFoundError:
-            return None
-
-    xwayland = settle(name + " and XWayland to start", x_display, bool)
-    settle(name + "'s Wayland socket", lambda: os.path.exists(os.path.join(home, SOCKET)), bool)
-    return compositor, xwayland
-
-
-def start_bus(env, home):
-    address = "unix:path=" + os.path.join(home, "bus")
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=" + address], env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    settle("the session bus", lambda: os.path.exists(os.path.join(home, "bus")), bool)
-    return bus, address
 
 
 class Windows:
@@ -264,9 +78,8 @@ class Windows:
         return (box[0] + x, box[1] + y)
 
     def designed(self, title, box):
-        """Whether a window's content, fully in sight, is of its designed size (and, where the
-        compositor keeps them, at its designed place, the frame from there to the content's far
-        corner of the designed outer size)."""
+        """Whether a window's content, fully in sight, is of its designed client size (and, where
+        the compositor keeps them, at its designed place, under the frame's top and left)."""
         if box is None:
             return False
         design = WINDOWS[title]
@@ -275,11 +88,6 @@ class Windows:
             left, top = x - design["position"][0], y - design["position"][1]
             if not (0 <= left <= 10 and 0 < top <= 60):
                 return False
-            if "outer" in design:
-                return (width + 2 * left, height + top + left) == design["outer"]
-            return (width, height) == design["client"]
-        if "outer" in design:
-            return (width, height) == tuple(o - f for o, f in zip(design["outer"], DESIGNED_FRAME))
         return (width, height) == design["client"]
 
     def appear(self, title):
@@ -359,10 +167,8 @@ class Windows:
                                                        " (at the %d. Tab; before, outside it: %r)" % (len(strays), strays[:-1])))
 
 
-def start_program(compositor, program, style, sound_dir, env):
-    """The program in the compositor's namespaces, where XWayland's sockets are."""
-    return subprocess.Popen(["nsenter", "--target", str(compositor.pid), "--net", "--mount", "--", program,
-                             "-stylesheet", style], cwd=sound_dir, env=env)
+def start_program(program, style, sound_dir, env):
+    return subprocess.Popen([program, "-stylesheet", style], cwd=sound_dir, env=env)
 
 
 def ended(app, how):
@@ -375,29 +181,13 @@ def ended(app, how):
 def main():
     program, sound_dir, name = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     compositor_design = COMPOSITORS[name]
-    with desktop.private_display("%dx%dx24" % SCREEN, prefix="desktop-") as (home, display_name):
-        style = os.path.join(home, "colours.qss")
-        with open(style, "w") as sheet:
-            for design in WINDOWS.values():
-                sheet.write("#%s { background-color: #%06x; }\n" % (design["object"], design["colour"]))
-        # A home, runtime folder and session bus of the session's own, so that nothing of the
-        # machine's user, nor of a session started beside it, reaches the compositor.
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
-        env.update(DISPLAY=display_name, HOME=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home + "/config",
-                   XDG_CACHE_HOME=home + "/cache", XDG_DATA_HOME=home + "/data", XDG_STATE_HOME=home + "/state")
-        bus = compositor = app = None
+    layout = rigs.Layout(name, 1, 1)
+    with rigs.desktop_session(name, layout) as (display_name, app_env, home):
+        style = write_style_sheet(home)
+        app = None
         try:
-            bus, address = start_bus(env, home)
-            env["DBUS_SESSION_BUS_ADDRESS"] = address
-            compositor, xwayland = start_compositor(name, env, home)
-            # As the desktop's session starts it: both displays there, no platform asked for.
-            app_env = dict(env, DISPLAY=xwayland, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland",
-                           XDG_CURRENT_DESKTOP=compositor_design["desktop"], SDL_AUDIODRIVER="dummy",
-                           PULSE_SERVER="unix:" + home + "/no-server")
-            for authority in glob.glob(os.path.join(home, ".mutter-Xwaylandauth.*")):
-                app_env["XAUTHORITY"] = authority
-            app = start_program(compositor, program, style, sound_dir, app_env)
-            screen = Screen(display_name)
+            app = start_program(program, style, sound_dir, app_env)
+            screen = Screen(display_name, layout.bounds())
             windows = Windows(screen, compositor_design["designed places"])
 
             windows.appear("MENU")
@@ -439,7 +229,7 @@ def main():
             ended(app, "終了")
 
             # Started again, and closed by the close button on MENU's title bar, the rightmost.
-            app = start_program(compositor, program, style, sound_dir, app_env)
+            app = start_program(program, style, sound_dir, app_env)
             buttons = windows.button_counts["MENU"]
             windows.appear("MENU")
             settle("MENU's title bar drawn as before, with %d buttons" % buttons,
@@ -449,11 +239,6 @@ def main():
             ended(app, "closing MENU")
         finally:
             desktop.kill(app)
-            # XWayland goes with the compositor's process group.
-            desktop.end_group(compositor)
-            if bus is not None:
-                bus.terminate()
-                bus.wait()
     print("1 passed, 0 failed")
 
 

@@ -4,16 +4,32 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Environment = std::map<std::string, std::string>;
 
-std::optional<std::string> ChosenFor(const Environment& environment) {
-    return app::ChosenPlatform([&](const char* name) -> const char* {
-        const auto found = environment.find(name);
-        return found == environment.end() ? nullptr : found->second.c_str();
-    });
+using Scales = std::vector<double>;
+
+// The platform chosen, and whether the compositor was asked its outputs' scales.
+struct Choice {
+    std::optional<std::string> platform;
+    bool askedScales = false;
+};
+
+Choice ChosenFor(const Environment& environment, const Scales& scales = {1.0}) {
+    Choice choice;
+    choice.platform = app::ChosenPlatform(
+        [&](const char* name) -> const char* {
+            const auto found = environment.find(name);
+            return found == environment.end() ? nullptr : found->second.c_str();
+        },
+        [&] {
+            choice.askedScales = true;
+            return scales;
+        });
+    return choice;
 }
 
 Environment WaylandSession(const std::string& desktop) {
@@ -51,8 +67,46 @@ TEST(PlatformChoice, XWaylandOnGnomeOnlyAndNeverOverTheUsersOwnChoice) {
         {"no desktop named", Without(WaylandSession("GNOME"), "XDG_CURRENT_DESKTOP"), std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ChosenFor(c.environment), c.platform) << c.what;
+        EXPECT_EQ(ChosenFor(c.environment).platform, c.platform) << c.what;
     }
+}
+
+TEST(PlatformChoice, XWaylandElsewhereWhereAnOutputsScaleIsFractional) {
+    const struct {
+        const char* what;
+        Scales scales;
+        std::optional<std::string> platform;
+    } cases[] = {
+        {"one output at 1", {1.0}, std::nullopt},
+        {"one output at 2", {2.0}, std::nullopt},
+        {"one output at 1.25", {1.25}, "xcb"},
+        {"one output at 1.5", {1.5}, "xcb"},
+        {"one output at 1.75", {1.75}, "xcb"},
+        {"1.25 told as whole pixels, 1366 over 1093", {1366.0 / 1093.0}, "xcb"},
+        {"3 told as whole pixels, 3840 over 1280", {3840.0 / 1280.0}, std::nullopt},
+        {"a second output at 1.5 beside one at 1", {1.0, 1.5}, "xcb"},
+        {"two outputs at whole scales", {1.0, 2.0}, std::nullopt},
+        {"no compositor answering, or no logical sizes", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChosenFor(WaylandSession("KDE"), c.scales).platform, c.platform) << c.what;
+    }
+}
+
+TEST(PlatformChoice, TheCompositorIsAskedOnlyWhereItsScalesDecide) {
+    const struct {
+        const char* what;
+        Environment environment;
+    } cases[] = {
+        {"GNOME, chosen by its name", WaylandSession("GNOME")},
+        {"the user's own platform", With(WaylandSession("KDE"), "QT_QPA_PLATFORM", "wayland")},
+        {"an X11 session", With(WaylandSession("KDE"), "XDG_SESSION_TYPE", "x11")},
+        {"no XWayland", Without(WaylandSession("KDE"), "DISPLAY")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ChosenFor(c.environment, {1.5}).askedScales) << c.what;
+    }
+    EXPECT_TRUE(ChosenFor(WaylandSession("KDE")).askedScales);
 }
 
 }  // namespace
