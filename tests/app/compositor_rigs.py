@@ -213,13 +213,14 @@ def desktop_session(name, layout):
                    XDG_CACHE_HOME=home + "/cache", XDG_DATA_HOME=home + "/data", XDG_STATE_HOME=home + "/state",
                    GSETTINGS_BACKEND="memory")
         bus = compositor = settings = None
+        card = session.PacedCard(home).__enter__()
         try:
             bus, address = start_bus(env, home)
             env["DBUS_SESSION_BUS_ADDRESS"] = address
             compositor = Compositor(name, env, home, layout)
             # As the desktop's session starts its programs: both displays there, no platform asked for.
             app_env = dict(env, DISPLAY=compositor.x_display, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland",
-                           XDG_CURRENT_DESKTOP="GNOME" if name == "mutter" else "KDE", ALSA_CONFIG_PATH=session.NO_CARD,
+                           XDG_CURRENT_DESKTOP="GNOME" if name == "mutter" else "KDE", ALSA_CONFIG_PATH=card.config,
                            PULSE_SERVER="unix:" + home + "/no-server")
             if compositor.authority():
                 app_env["XAUTHORITY"] = compositor.authority()
@@ -233,3 +234,4 @@ def desktop_session(name, layout):
             if bus is not None:
                 bus.terminate()
                 bus.wait()
+            card.__exit__()

@@ -135,3 +135,40 @@ class Recorder:
         self.process.wait()
         self.thread.join()
         return bytes(self.data)
+
+
+class PacedCard:
+    """A sound card that takes sound at its real rate and keeps none of it, for a run where the
+    tone must sound but nobody listens: alsa-lib's file pcm into a FIFO that a thread empties as
+    a card plays. alsa-lib's null pcm alone would take everything at once, and the program's
+    writer would spin."""
+
+    RATE_BYTES = 22050 * 2 * 2  # the program's own format, S16 stereo
+    TICK = 0.02  # seconds between reads
+
+    def __init__(self, folder):
+        self.fifo = os.path.join(folder, "card")
+        self.config = os.path.join(folder, "asound.conf")
+        os.mkfifo(self.fifo, 0o600)
+        with open(self.config, "w") as out:
+            out.write('pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' % self.fifo)
+        self.stopping = threading.Event()
+        # Both ends held, so the program's open never blocks and its close is no end of file.
+        self.fd = os.open(self.fifo, os.O_RDWR | os.O_NONBLOCK)
+        self.thread = threading.Thread(target=self._consume, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stopping.set()
+        self.thread.join()
+        os.close(self.fd)
+
+    def _consume(self):
+        while not self.stopping.wait(self.TICK):
+            try:
+                os.read(self.fd, int(self.RATE_BYTES * self.TICK))
+            except BlockingIOError:
+                pass
