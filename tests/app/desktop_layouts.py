@@ -40,6 +40,12 @@ DRAWN_PART = 8
 # How long a window may take to come to its size once in sight, and MODE to close at a key.
 SIZE_WAIT = 15.0
 CLOSE_WAIT = 5.0
+# How long MODE's labels may take to show whole once it is drawn over a window still drawing.
+LABELS_WAIT = 10.0
+# Seconds without a change for the screen to count as still.
+STILL_FOR = 0.5
+# Half the design box, around a button's point, where its caption is looked for.
+CAPTION_HALF = (16, 4)
 # The three scopes, as designed in the generator window: right channel, left channel, their sum.
 SCOPES = [(192, 89, 193, 65), (192, 217, 193, 65), (192, 336, 193, 65)]
 SCOPE_BORDER = 3  # design pixels left out at each edge: the solid frame and what resampling smears
@@ -152,30 +158,43 @@ def check_scopes(view):
                             % (scope[:2], grid, fewest))
 
 
-def check_labels(view):
-    """MONORAL's label clear of its button's last column, and longer than STEREO's by what its
-    letters add: a label cut at its button's edge fails one or the other."""
+def label_ends(view):
+    """Where each radio label's ink ends in a shot of MODE, None for a label with none."""
     shot = view.screen.grab()
     ends = {}
     for label, radio in RADIOS.items():
-        box = view.design_box("MODE", radio)
-        ink = matching(shot, box, dark)
-        if not ink:
-            fail("MODE's %s button shows no label" % label)
-        ends[label] = max(x for x, _ in ink)
+        ink = matching(shot, view.design_box("MODE", radio), dark)
+        ends[label] = max(x for x, _ in ink) if ink else None
+    return ends
+
+
+def check_labels(view):
+    """MONORAL's label clear of its button's last column, and longer than STEREO's by what its
+    letters add: a label cut at its button's edge fails one or the other. What lies under MODE
+    may still be drawing when it opens (no colour tells them apart in this run), so the labels
+    are given a moment to come out whole; a label cut stays cut."""
     box = view.design_box("MODE", RADIOS["MONORAL"])
     last = box[0] + box[2] - 1
-    longer = ends["MONORAL"] - ends["STEREO"]
-    whole = ends["MONORAL"] < last and longer >= scaled(MONORAL_LONGER, view.layout.scale)
-    view.verdicts.judge(whole, "MODE: the labels %s: MONORAL's ink ends at x=%d (its button's last column %d), %d px "
-                        "right of STEREO's" % ("whole" if whole else "cut", ends["MONORAL"], last, longer))
+
+    def whole(ends):
+        return None not in ends.values() and ends["MONORAL"] < last and \
+            ends["MONORAL"] - ends["STEREO"] >= scaled(MONORAL_LONGER, view.layout.scale)
+
+    ends = wait(lambda: label_ends(view), whole, LABELS_WAIT)
+    for label, end in ends.items():
+        if end is None:
+            fail("MODE's %s button shows no label" % label)
+    view.verdicts.judge(whole(ends), "MODE: the labels %s: MONORAL's ink ends at x=%d (its button's last column %d), "
+                        "%d px right of STEREO's" % ("whole" if whole(ends) else "cut", ends["MONORAL"], last,
+                                                     ends["MONORAL"] - ends["STEREO"]))
 
 
 def still(view):
-    """A shot once two in a row are the same."""
+    """A shot once two in a row, a moment apart, are the same: a program slow to paint (a
+    sanitized build on a busy machine) may pause longer than a grab takes between its strokes."""
     shots = [view.screen.grab()]
     settle("the screen to be still", lambda: shots.append(view.screen.grab()) or shots[-1].changes(shots[-2]),
-           lambda changed: changed is None)
+           lambda changed: changed is None, pause=STILL_FOR)
     return shots[-1]
 
 
@@ -231,6 +250,15 @@ def run_coloured(view, start):
         settle(title + " gone", lambda: view.box(title), lambda box: box is None)
 
 
+def caption_drawn(view, button):
+    """Some dark ink on a light face around a button's point: its caption, not a window still
+    black or empty."""
+    title, (x, y) = button
+    box = view.design_box(title, (x - CAPTION_HALF[0], y - CAPTION_HALF[1], 2 * CAPTION_HALF[0], 2 * CAPTION_HALF[1]))
+    ink = len(matching(view.screen.grab(), box, dark))
+    return 0 < ink < box[2] * box[3] // 2
+
+
 def run_plain(view, start):
     """MODE's labels with no style sheet, which would give its controls the theme's font: the
     program started again opens its windows where the compositor put them before."""
@@ -239,6 +267,9 @@ def run_plain(view, start):
     try:
         for title, button in (("MENU", None), ("Form3", FREQUENCY_OUTPUT), ("MODE", MODE_BUTTON)):
             if button:
+                # A window mapped but not yet painted takes no click: mutter sends it to what
+                # lies below. Its button is clicked once its caption shows on its face.
+                settle("the button for %s drawn" % title, lambda: caption_drawn(view, button), bool)
                 view.screen.click(view.at(button))
             # Where it opens over a window of the same plain colour, only its controls change it.
             settle(title + " drawn where it was", lambda: changed_pixels(view.screen.grab(), before, view.boxes[title])[0],

@@ -30,10 +30,13 @@ class Screen:
         subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.name), timeout=TIMEOUT, check=True)
 
     def click(self, point, repeat=1):
-        # xdotool's --sync waits for a move that never comes where the pointer already is.
+        # Always a real move onto the point, as a hand makes: a window that opened under a still
+        # pointer may not have been told the pointer is in it (mutter tells XWayland at the next
+        # motion), and xdotool's --sync waits for ever for a move to where the pointer already is.
         pointer = self.root.query_pointer()
-        if (pointer.root_x, pointer.root_y) != tuple(point):
-            self.xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
+        if (pointer.root_x, pointer.root_y) == tuple(point):
+            self.xdotool("mousemove", "--sync", str(point[0] + 1), str(point[1]))
+        self.xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
         self.xdotool("click", "--repeat", str(repeat), "--delay", "80", "1")
 
     def drag(self, start, end):
